@@ -1,0 +1,74 @@
+/* Portway: one call set over the serial lines that reach a camera (COM ports and the serial
+ * channels of Camera Link frame grabbers). Plain C over opaque 32-bit port handles; -1 is
+ * "no port". Errors are the system's numbers, read with SC_GetLastError. */
+#ifndef PORTWAY_H
+#define PORTWAY_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <uchar.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define SC_API __attribute__((visibility("default")))
+
+#define SC_TYPE_COM 1
+#define SC_TYPE_CAMERALINK 2
+#define SC_ENUM_COM 1
+#define SC_ENUM_CAMERALINK 2
+
+typedef struct {
+    uint32_t size;
+    uint32_t type;
+    char16_t name[64];
+    char16_t path[260];
+    int32_t index;
+    uint32_t baud;
+    uint8_t dataBits, parity, stopBits, flags;
+} SC_PORTINFOW;
+
+typedef struct {
+    uint32_t size;
+    uint32_t type;
+    char name[64];
+    char path[260];
+    int32_t index;
+    uint32_t baud;
+    uint8_t dataBits, parity, stopBits, flags;
+} SC_PORTINFOA;
+
+SC_API int32_t SC_EnumPortsW(SC_PORTINFOW *ports, int32_t capacity, uint32_t flags,
+                             const char16_t *clPaths);
+SC_API int32_t SC_OpenPortW(const SC_PORTINFOW *port);
+SC_API int32_t SC_ClosePortW(int32_t port);
+SC_API int32_t SC_ReadW(int32_t port, void *buffer, uint32_t count, uint32_t *transferred,
+                        uint32_t timeoutMs);
+SC_API int32_t SC_WriteW(int32_t port, const void *buffer, uint32_t count,
+                         uint32_t *transferred, uint32_t timeoutMs);
+SC_API int32_t SC_FlushW(int32_t port);
+SC_API uint32_t SC_GetLastErrorW(int32_t port);
+SC_API int32_t SC_GetPortTypeW(int32_t port);
+
+SC_API int32_t SC_EnumPortsA(SC_PORTINFOA *ports, int32_t capacity, uint32_t flags,
+                             const char *clPaths);
+SC_API int32_t SC_OpenPortA(const SC_PORTINFOA *port);
+SC_API int32_t SC_ClosePortA(int32_t port);
+SC_API int32_t SC_ReadA(int32_t port, void *buffer, uint32_t count, uint32_t *transferred,
+                        uint32_t timeoutMs);
+SC_API int32_t SC_WriteA(int32_t port, const void *buffer, uint32_t count,
+                         uint32_t *transferred, uint32_t timeoutMs);
+SC_API int32_t SC_FlushA(int32_t port);
+SC_API uint32_t SC_GetLastErrorA(int32_t port);
+SC_API int32_t SC_GetPortTypeA(int32_t port);
+
+#ifdef __cplusplus
+}
+static_assert(sizeof(SC_PORTINFOW) == 668, "SC_PORTINFOW layout");
+static_assert(offsetof(SC_PORTINFOW, flags) == 667, "SC_PORTINFOW layout");
+static_assert(sizeof(SC_PORTINFOA) == 344, "SC_PORTINFOA layout");
+static_assert(offsetof(SC_PORTINFOA, flags) == 343, "SC_PORTINFOA layout");
+#endif
+
+#endif

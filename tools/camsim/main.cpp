@@ -1,0 +1,7 @@
+#include <cstdio>
+
+int main()
+{
+    std::fputs("camvoy-camsim: no camera models yet\n", stderr);
+    return 1;
+}
