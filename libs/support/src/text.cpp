@@ -6,8 +6,7 @@ namespace camvoy::support {
 
 namespace {
 
-template <typename Char>
-std::optional<size_t> LengthWithin(const Char *text, size_t capacity)
+template<typename Char> std::optional<size_t> LengthWithin(const Char *text, size_t capacity)
 {
     if (text == nullptr)
         return std::nullopt;
@@ -37,8 +36,14 @@ void AppendUtf8(std::string &out, char32_t cp)
     }
 }
 
-bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+bool IsHighSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
 
 // Decodes one UTF-8 sequence starting at text[i]; advances i. nullopt for malformed input.
 std::optional<char32_t> DecodeUtf8(std::string_view text, size_t &i)
@@ -73,7 +78,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t &i)
     return cp;
 }
 
-template <typename Char>
+template<typename Char>
 bool CopyFixed(Char *target, size_t capacity, std::basic_string_view<Char> text)
 {
     if (target == nullptr || capacity == 0)

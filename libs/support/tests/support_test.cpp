@@ -66,11 +66,8 @@ TEST(Text, ConvertsBothWaysIncludingSurrogatePairs)
         std::string narrow;
     };
     const Case cases[] = {
-        {u"", ""},
-        {u"ttyUSB0", "ttyUSB0"},
-        {u"\u00e9t\u00e9", "\xc3\xa9t\xc3\xa9"},
-        {u"\u20ac", "\xe2\x82\xac"},
-        {u"\U0001F4F7", "\xf0\x9f\x93\xb7"}, // a pair: D83D DCF7
+        {u"", ""}, {u"ttyUSB0", "ttyUSB0"}, {u"\u00e9t\u00e9", "\xc3\xa9t\xc3\xa9"},
+        {u"\u20ac", "\xe2\x82\xac"}, {u"\U0001F4F7", "\xf0\x9f\x93\xb7"}, // a pair: D83D DCF7
     };
     for (const auto &c : cases) {
         EXPECT_EQ(Utf16ToUtf8(c.wide), c.narrow);
@@ -81,20 +78,20 @@ TEST(Text, ConvertsBothWaysIncludingSurrogatePairs)
 TEST(Text, RejectsMalformedInput)
 {
     const std::u16string badWide[] = {
-        std::u16string(1, char16_t(0xD83D)),                 // lone high surrogate at the end
-        std::u16string({char16_t(0xD83D), u'a'}),            // high surrogate then a letter
-        std::u16string(1, char16_t(0xDCF7)),                 // lone low surrogate
+        std::u16string(1, char16_t(0xD83D)), // lone high surrogate at the end
+        std::u16string({char16_t(0xD83D), u'a'}), // high surrogate then a letter
+        std::u16string(1, char16_t(0xDCF7)), // lone low surrogate
     };
     for (const auto &w : badWide)
         EXPECT_EQ(Utf16ToUtf8(w), std::nullopt);
 
     const std::string badNarrow[] = {
-        "\xc3",             // truncated
-        "\xe2\x82",         // truncated in the middle of a sequence
-        "\xc0\xaf",         // overlong
-        "\xed\xa0\x80",     // encoded surrogate
+        "\xc3", // truncated
+        "\xe2\x82", // truncated in the middle of a sequence
+        "\xc0\xaf", // overlong
+        "\xed\xa0\x80", // encoded surrogate
         "\xf4\x90\x80\x80", // above U+10FFFF
-        "\x80",             // stray continuation byte
+        "\x80", // stray continuation byte
         "\xff",
     };
     for (const auto &n : badNarrow)
@@ -115,10 +112,20 @@ TEST(Text, CopyToFixedRefusesTextsThatDoNotFit)
 TEST(Errors, TranslatesErrnoToSystemCodes)
 {
     const std::pair<int, uint32_t> cases[] = {
-        {0, 0},       {ENOENT, 2},       {EACCES, 5},      {EPERM, 5},
-        {EBADF, 6},   {ENOMEM, 8},       {EINVAL, 87},     {EBUSY, 2404},
-        {ETIMEDOUT, 1460}, {ENXIO, 1167}, {ENODEV, 1167},  {EIO, 1117},
-        {EOPNOTSUPP, 50},  {12345, 31},
+        {0, 0},
+        {ENOENT, 2},
+        {EACCES, 5},
+        {EPERM, 5},
+        {EBADF, 6},
+        {ENOMEM, 8},
+        {EINVAL, 87},
+        {EBUSY, 2404},
+        {ETIMEDOUT, 1460},
+        {ENXIO, 1167},
+        {ENODEV, 1167},
+        {EIO, 1117},
+        {EOPNOTSUPP, 50},
+        {12345, 31},
     };
     for (const auto &[e, code] : cases)
         EXPECT_EQ(ErrorFromErrno(e), code) << "errno " << e;

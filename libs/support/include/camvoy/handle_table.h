@@ -12,8 +12,7 @@
 
 namespace camvoy::support {
 
-template <typename T>
-class HandleTable {
+template<typename T> class HandleTable {
 public:
     // Stores the object and returns its handle, or -1 when the table is full.
     int32_t Insert(std::unique_ptr<T> object)
