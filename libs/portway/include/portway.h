@@ -39,6 +39,12 @@ typedef struct {
     uint8_t dataBits, parity, stopBits, flags;
 } SC_PORTINFOA;
 
+/* On Linux a COM port's name is its device relative to /dev ("ttyUSB0", "ttyS1", "pts/3") and
+ * its path is "/dev/" followed by the name; opening uses the path and takes the port for
+ * exclusive use. Time-outs are totals in milliseconds on a monotonic clock; a read with
+ * time-out 0 returns only the bytes already there. W and A forms behave alike: they differ
+ * only in the text of the records (UTF-16 or UTF-8). */
+
 SC_API int32_t SC_EnumPortsW(SC_PORTINFOW *ports, int32_t capacity, uint32_t flags,
                              const char16_t *clPaths);
 SC_API int32_t SC_OpenPortW(const SC_PORTINFOW *port);
