@@ -1,0 +1,185 @@
+// The exported calls: handle bookkeeping and the error model around the link.
+#include "asclink.h"
+
+#include "camvoy/errors.h"
+#include "camvoy/handle_table.h"
+#include "link.h"
+
+#include <atomic>
+#include <new>
+
+using namespace camvoy::support;
+using asclink::Link;
+
+namespace {
+
+HandleTable<Link> &Links()
+{
+    static HandleTable<Link> table;
+    return table;
+}
+
+std::atomic<uint32_t> g_lastError {0};
+
+void Fail(Link *link, uint32_t error)
+{
+    if (link != nullptr)
+        link->lastError = error;
+    g_lastError = error;
+}
+
+template<typename PortInfo>
+int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
+    uint32_t (*portError)(int32_t), const asclink::PortCalls &calls)
+{
+    if (port == nullptr) {
+        Fail(nullptr, kErrorInvalidParameter);
+        return -1;
+    }
+    auto link = std::unique_ptr<Link>(new (std::nothrow) Link);
+    if (!link) {
+        Fail(nullptr, kErrorNotEnoughMemory);
+        return -1;
+    }
+    link->calls = &calls;
+    link->port = open(port);
+    if (link->port == -1) {
+        Fail(nullptr, portError(-1));
+        return -1;
+    }
+    calls.flush(link->port);
+    if (uint32_t error = asclink::Greet(*link)) {
+        calls.close(link->port);
+        Fail(nullptr, error);
+        return -1;
+    }
+    g_lastError = 0;
+    const int32_t handle = Links().Insert(std::move(link));
+    if (handle == -1)
+        Fail(nullptr, kErrorNotEnoughMemory);
+    return handle;
+}
+
+int32_t SendCommand(
+    int32_t handle, const char *command, char *answer, uint32_t capacity, uint32_t timeoutMs)
+{
+    Link *link = Links().Find(handle);
+    if (link == nullptr) {
+        Fail(nullptr, kErrorInvalidHandle);
+        return 0;
+    }
+    if (command == nullptr) {
+        Fail(link, kErrorInvalidParameter);
+        return 0;
+    }
+    if (uint32_t error = asclink::Exchange(*link, command, answer, capacity, timeoutMs)) {
+        Fail(link, error);
+        return 0;
+    }
+    return 1;
+}
+
+int32_t Close(int32_t handle)
+{
+    Link *link = Links().Find(handle);
+    if (link == nullptr) {
+        Fail(nullptr, kErrorInvalidHandle);
+        return 0;
+    }
+    if (!link->calls->close(link->port)) {
+        // The handle stays open so that the caller can try again.
+        Fail(link, link->calls->lastError(link->port));
+        return 0;
+    }
+    Links().Remove(handle);
+    g_lastError = 0;
+    return 1;
+}
+
+} // namespace
+
+extern "C" {
+
+int32_t CPA_InitW(const SC_PORTINFOW *port)
+{
+    return Init(port, SC_OpenPortW, SC_GetLastErrorW, asclink::kWideCalls);
+}
+
+int32_t CPA_InitA(const SC_PORTINFOA *port)
+{
+    return Init(port, SC_OpenPortA, SC_GetLastErrorA, asclink::kNarrowCalls);
+}
+
+int32_t CPA_CloseW(int32_t handle)
+{
+    return Close(handle);
+}
+int32_t CPA_CloseA(int32_t handle)
+{
+    return Close(handle);
+}
+
+int32_t CPA_SendCommandW(
+    int32_t handle, const char *command, char *answer, uint32_t capacity, uint32_t timeoutMs)
+{
+    return SendCommand(handle, command, answer, capacity, timeoutMs);
+}
+
+int32_t CPA_SendCommandA(
+    int32_t handle, const char *command, char *answer, uint32_t capacity, uint32_t timeoutMs)
+{
+    return SendCommand(handle, command, answer, capacity, timeoutMs);
+}
+
+int32_t CPA_SetOptionsW(int32_t handle, const CPA_OPTIONS *options)
+{
+    Link *link = Links().Find(handle);
+    if (link == nullptr) {
+        Fail(nullptr, kErrorInvalidHandle);
+        return 0;
+    }
+    if (options == nullptr || options->size != sizeof(CPA_OPTIONS)) {
+        Fail(link, kErrorInvalidParameter);
+        return 0;
+    }
+    link->waitBetweenChars = options->waitBetweenChars;
+    link->lastError = 0;
+    g_lastError = 0;
+    return 1;
+}
+
+int32_t CPA_GetOptionsW(int32_t handle, CPA_OPTIONS *options)
+{
+    Link *link = Links().Find(handle);
+    if (link == nullptr) {
+        Fail(nullptr, kErrorInvalidHandle);
+        return 0;
+    }
+    if (options == nullptr || options->size != sizeof(CPA_OPTIONS)) {
+        Fail(link, kErrorInvalidParameter);
+        return 0;
+    }
+    options->waitBetweenChars = link->waitBetweenChars;
+    link->lastError = 0;
+    g_lastError = 0;
+    return 1;
+}
+
+uint32_t CPA_GetLastErrorW(int32_t handle)
+{
+    const Link *link = Links().Find(handle);
+    return link != nullptr ? link->lastError : g_lastError.load();
+}
+
+int32_t CPA_IsValidW(int32_t handle)
+{
+    return Links().Find(handle) != nullptr ? 1 : 0;
+}
+
+// One body under both names.
+int32_t CPA_SetOptionsA(int32_t, const CPA_OPTIONS *) __attribute__((alias("CPA_SetOptionsW")));
+int32_t CPA_GetOptionsA(int32_t, CPA_OPTIONS *) __attribute__((alias("CPA_GetOptionsW")));
+uint32_t CPA_GetLastErrorA(int32_t) __attribute__((alias("CPA_GetLastErrorW")));
+int32_t CPA_IsValidA(int32_t) __attribute__((alias("CPA_IsValidW")));
+
+} // extern "C"
