@@ -30,7 +30,12 @@ function(camvoy_add_library name)
   string(APPEND script "  local: *;\n};\n")
   set(map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
   file(WRITE ${map} "${script}")
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${map}" "LINKER:--no-undefined")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${map}")
+  # clang leaves the sanitizer runtime out of shared libraries, so their references to it
+  # stay open until the executable links; only the plain builds insist on closed libraries.
+  if(NOT CAMVOY_FUZZ)
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  endif()
   set_target_properties(${name} PROPERTIES LINK_DEPENDS ${map})
   # Each library's exported symbols are checked against its own prefixes.
   add_test(NAME ${name}.exports
