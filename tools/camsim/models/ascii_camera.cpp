@@ -1,0 +1,270 @@
+#include "models/ascii_camera.h"
+
+#include <cstdio>
+
+namespace camsim {
+namespace {
+
+// Longer commands are not kept; the camera answers them as unknown.
+constexpr size_t kLongestCommand = 256;
+
+std::string Ok(const std::string &answer)
+{
+    return answer.empty() ? ">OK\r" : answer + "\r>OK\r";
+}
+
+std::string Error(int status)
+{
+    return ">" + std::to_string(status) + "\r";
+}
+
+std::string FormatHex(int64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+bool Printable(std::string_view text)
+{
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < ' ' || byte == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+AsciiCamera::AsciiCamera(AsciiProfile profile)
+    : profile_(std::move(profile))
+{
+    for (const auto &setting : profile_.settings) {
+        factory_[setting.code] = setting.value;
+    }
+    current_ = factory_;
+    powerUp_ = factory_;
+}
+
+std::vector<Exchange> AsciiCamera::Receive(std::string_view bytes)
+{
+    std::vector<Exchange> exchanges;
+    for (char c : bytes) {
+        if (c == '\r') {
+            Exchange exchange;
+            exchange.command = pending_;
+            exchange.line = Line();
+            exchange.reply = overflow_ ? Error(kUnknownCommand) : Execute(pending_);
+            exchanges.push_back(std::move(exchange));
+            pending_.clear();
+            overflow_ = false;
+        } else if (c == '\n') {
+            // Terminals that close lines with CR LF: the LF carries nothing.
+        } else if (pending_.size() < kLongestCommand) {
+            pending_.push_back(c);
+        } else {
+            overflow_ = true;
+        }
+    }
+    return exchanges;
+}
+
+void AsciiCamera::PowerCycle()
+{
+    current_ = powerUp_;
+    pending_.clear();
+    overflow_ = false;
+}
+
+LineSettings AsciiCamera::Line() const
+{
+    LineSettings line;
+    for (const auto &setting : profile_.settings) {
+        if (!setting.baudRates.empty()) {
+            const auto value = ParseDecimal(Value(setting.code));
+            const auto rate = value ? setting.baudRates.find(*value) : setting.baudRates.end();
+            if (rate != setting.baudRates.end()) {
+                line.baud = rate->second;
+            }
+        }
+    }
+    return line;
+}
+
+std::string AsciiCamera::Value(const std::string &code) const
+{
+    const auto found = current_.find(code);
+    return found == current_.end() ? std::string {} : found->second;
+}
+
+std::string AsciiCamera::Execute(const std::string &command)
+{
+    if (command.empty()) {
+        return Ok({});
+    }
+    const auto equals = command.find('=');
+    if (equals == std::string::npos) {
+        return Error(kUnknownCommand);
+    }
+    const std::string code = command.substr(0, equals);
+    const std::string_view value = std::string_view(command).substr(equals + 1);
+    if (code == "!") {
+        const AsciiQuery *query = profile_.FindQuery(value);
+        return query != nullptr ? RunQuery(*query) : Error(kUnknownCommand);
+    }
+    if (const AsciiSetting *setting = profile_.FindSetting(code)) {
+        return Set(*setting, value);
+    }
+    if (const AsciiBank *bank = profile_.FindBank(code)) {
+        return UseBank(*bank, value);
+    }
+    return Error(kUnknownCommand);
+}
+
+std::string AsciiCamera::RunQuery(const AsciiQuery &query)
+{
+    switch (query.action) {
+    case AsciiQuery::Action::Identity:
+        return Ok(profile_.identity);
+    case AsciiQuery::Action::Info:
+        return Ok(profile_.info);
+    case AsciiQuery::Action::Software:
+        return Ok(profile_.software);
+    case AsciiQuery::Action::State:
+        return Ok(StateLines());
+    case AsciiQuery::Action::Versions:
+        return Ok(profile_.versions);
+    case AsciiQuery::Action::Ok:
+        return Ok({});
+    case AsciiQuery::Action::Answer:
+        return Ok(query.argument);
+    case AsciiQuery::Action::Save:
+        for (const auto &[code, value] : GroupOf(current_, query.argument)) {
+            powerUp_[code] = value;
+        }
+        return Ok({});
+    case AsciiQuery::Action::Factory:
+        Apply(GroupOf(factory_, query.argument));
+        return Ok({});
+    }
+    return Error(kUnknownCommand);
+}
+
+std::string AsciiCamera::Set(const AsciiSetting &setting, std::string_view value)
+{
+    switch (setting.kind) {
+    case AsciiSetting::Kind::Status:
+        return Error(kUnknownCommand);
+    case AsciiSetting::Kind::Text:
+        if (static_cast<int64_t>(value.size()) > setting.max || !Printable(value)) {
+            return Error(kValueOutOfRange);
+        }
+        current_[setting.code] = value;
+        return Ok({});
+    case AsciiSetting::Kind::Number:
+    case AsciiSetting::Kind::Hex: {
+        const bool hex = setting.kind == AsciiSetting::Kind::Hex;
+        const auto number = hex ? ParseHex(value) : ParseDecimal(value);
+        const bool named
+            = setting.baudRates.empty() || (number && setting.baudRates.count(*number));
+        if (!number || *number < setting.min || *number > setting.max || !named) {
+            return Error(kValueOutOfRange);
+        }
+        current_[setting.code] = hex ? FormatHex(*number) : std::to_string(*number);
+        return Ok({});
+    }
+    }
+    return Error(kUnknownCommand);
+}
+
+std::string AsciiCamera::UseBank(const AsciiBank &bank, std::string_view value)
+{
+    const auto number = ParseDecimal(value);
+    if (!number || *number < bank.first || *number > bank.last) {
+        return Error(kValueOutOfRange);
+    }
+    if (bank.save) {
+        const Values saved = GroupOf(current_, bank.group);
+        banks_[bank.group][*number] = saved;
+        for (const auto &[code, setting] : saved) {
+            powerUp_[code] = setting; // the camera starts with what was saved last
+        }
+        return Ok({});
+    }
+    const auto &stored = banks_[bank.group];
+    const auto found = *number == 0 ? stored.end() : stored.find(*number);
+    Apply(found != stored.end() ? found->second : GroupOf(factory_, bank.group));
+    return Ok({});
+}
+
+std::string AsciiCamera::StateLines() const
+{
+    std::string lines;
+    for (const auto &setting : profile_.settings) {
+        if (!lines.empty()) {
+            lines += '\r';
+        }
+        lines += setting.code + "=" + Value(setting.code);
+    }
+    return lines;
+}
+
+AsciiCamera::Values AsciiCamera::GroupOf(const Values &values, const std::string &group) const
+{
+    Values selected;
+    for (const auto &setting : profile_.settings) {
+        if (setting.group == group) {
+            const auto found = values.find(setting.code);
+            if (found != values.end()) {
+                selected[setting.code] = found->second;
+            }
+        }
+    }
+    return selected;
+}
+
+void AsciiCamera::Apply(const Values &values)
+{
+    for (const auto &[code, value] : values) {
+        current_[code] = value;
+    }
+}
+
+std::string AsciiCamera::Spoil(std::string reply, const Fault &fault) const
+{
+    const auto prompt = reply.rfind('>');
+    switch (fault.kind) {
+    case FaultKind::WrongStatus:
+        if (prompt != std::string::npos) {
+            reply.replace(prompt, std::string::npos, Error(fault.status));
+        }
+        break;
+    case FaultKind::MissingCarriageReturn:
+        if (!reply.empty() && reply.back() == '\r') {
+            reply.pop_back();
+        }
+        break;
+    case FaultKind::LongReply:
+        if (prompt != std::string::npos && fault.length > reply.size()) {
+            // Padding goes into the answer text, ahead of its closing carriage return.
+            static constexpr char kFiller[] = "0123456789ABCDEF";
+            const size_t at = prompt > 0 && reply[prompt - 1] == '\r' ? prompt - 1 : prompt;
+            std::string padding(fault.length - reply.size() - (at == prompt ? 1 : 0), ' ');
+            for (size_t i = 0; i < padding.size(); ++i) {
+                padding[i] = kFiller[i % 16];
+            }
+            if (at == prompt) {
+                padding += '\r';
+            }
+            reply.insert(at, padding);
+        }
+        break;
+    default:
+        break;
+    }
+    return reply;
+}
+
+} // namespace camsim

@@ -1,0 +1,49 @@
+// A camera of the ASCII families: commands are text lines closed by a carriage return,
+// replies are optional answer text and a status line (">OK" or ">" and an error number).
+#pragma once
+
+#include "models/ascii_profile.h"
+#include "models/camera_model.h"
+
+#include <map>
+#include <string>
+
+namespace camsim {
+
+class AsciiCamera : public CameraModel {
+public:
+    // Statuses the camera answers with.
+    static constexpr int kUnknownCommand = 16;
+    static constexpr int kValueOutOfRange = 34;
+
+    explicit AsciiCamera(AsciiProfile profile);
+
+    std::vector<Exchange> Receive(std::string_view bytes) override;
+    void PowerCycle() override;
+    LineSettings Line() const override;
+    std::string Spoil(std::string reply, const Fault &fault) const override;
+
+    // The value "!=3" reports for a code; empty for an unknown one.
+    std::string Value(const std::string &code) const;
+
+private:
+    using Values = std::map<std::string, std::string>;
+
+    std::string Execute(const std::string &command);
+    std::string RunQuery(const AsciiQuery &query);
+    std::string Set(const AsciiSetting &setting, std::string_view value);
+    std::string UseBank(const AsciiBank &bank, std::string_view value);
+    std::string StateLines() const;
+    Values GroupOf(const Values &values, const std::string &group) const;
+    void Apply(const Values &values);
+
+    AsciiProfile profile_;
+    Values factory_;
+    Values current_;
+    Values powerUp_; // what the camera loads at power-up
+    std::map<std::string, std::map<int64_t, Values>> banks_; // group, bank number
+    std::string pending_; // bytes of a command not yet closed
+    bool overflow_ = false;
+};
+
+} // namespace camsim
