@@ -1,0 +1,25 @@
+#include "spin_arrows.h"
+
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace camvoy::qt {
+
+SpinArrows::SpinArrows(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (auto [arrow, delta] : {std::pair {Qt::UpArrow, 1}, std::pair {Qt::DownArrow, -1}}) {
+        auto *button = new QToolButton(this);
+        button->setArrowType(arrow);
+        button->setAutoRepeat(true);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        connect(
+            button, &QToolButton::clicked, this, [this, delta = delta] { emit stepped(delta); });
+        layout->addWidget(button);
+    }
+}
+
+} // namespace camvoy::qt
