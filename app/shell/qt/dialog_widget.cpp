@@ -229,11 +229,17 @@ void DialogWidget::Connect(const ui::Control &control, QWidget *widget)
             [this, id] { Deliver(id, [id](ui::Dialog &d) { d.UserClicked(id); }); });
         break;
     case ControlKind::Edit:
-        if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
             connect(edit, &QLineEdit::textEdited, this, [this, id](const QString &text) {
                 Deliver(id, [&](ui::Dialog &d) { d.UserEdited(id, text.toStdString()); });
             });
-        else if (auto *multi = qobject_cast<QTextEdit *>(widget))
+            // In a composite control (a child dialog over a page) Enter confirms the edit
+            // through the control's OK handling and goes no further.
+            connect(edit, &QLineEdit::returnPressed, this, [this, id] {
+                if (model_ && model_->Parent())
+                    Deliver(id, [](ui::Dialog &d) { d.UserClicked(ui::kIdOk); });
+            });
+        } else if (auto *multi = qobject_cast<QTextEdit *>(widget))
             connect(multi, &QTextEdit::textChanged, this, [this, id, multi] {
                 Deliver(id,
                     [&](ui::Dialog &d) { d.UserEdited(id, multi->toPlainText().toStdString()); });
