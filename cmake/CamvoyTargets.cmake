@@ -44,12 +44,21 @@ function(camvoy_add_library name)
 endfunction()
 
 # One GoogleTest executable per module, discovered by ctest.
-#   camvoy_add_test(portway_tests SOURCES ... LINK portway)
+#   camvoy_add_test(portway_tests SOURCES ... LINK portway [INCLUDES dir...]
+#                   [DEFINITIONS NAME=value...] [DEPENDS target...])
 function(camvoy_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  if(NOT CAMVOY_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK;INCLUDES;DEFINITIONS;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   camvoy_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+  target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  if(ARG_DEPENDS)
+    add_dependencies(${name} ${ARG_DEPENDS})
+  endif()
   target_compile_definitions(${name} PRIVATE
     CAMVOY_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     CAMVOY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -73,7 +73,8 @@ TEST(CompInterf, CopiesAreDeepAndIndependent)
     EXPECT_EQ(Contents(assigned), (std::vector<Triple> {{1, 2, 3}, {4, 5, 6}}));
     EXPECT_EQ(Contents(original), (std::vector<Triple> {{4, 5, 6}}));
 
-    assigned = assigned; // self-assignment keeps the list
+    CCompInterf &same = assigned;
+    assigned = same; // self-assignment keeps the list
     EXPECT_EQ(assigned.GetCount(), 2);
     CCompInterf empty;
     assigned = empty;
