@@ -1,0 +1,66 @@
+// A family page described by tables: the controls of its dialog template and, for each
+// description keyword it handles, the controls the keyword brings (a value control over a
+// placeholder, a drop-down list, a group of radio buttons, or controls that are only shown),
+// with the ControlId each sends and shows. Family pages derive from it and override what
+// their special controls need.
+//
+//   CGenericFamilyPage page(host, driver, 150, "Gain & Offset", 360, 240,
+//       {{1036, ControlKind::GroupBox, "Gain", {8, 8, 340, 50}},
+//        {1035, ControlKind::Static, "Common|dB", {16, 24, 320, 22}}},
+//       {{.desc = DescId::GAIN, .kind = PageControl::Kind::Value, .controlId = 4,
+//         .dialogId = 1035, .groupBox = 1036, .toolTip = 11006}});
+#pragma once
+
+#include "families/common/family_page.h"
+
+#include <utility>
+#include <vector>
+
+namespace camvoy::families {
+
+struct PageControl {
+    enum class Kind {
+        Value, // a value control over the placeholder dialogId; takes a range
+        DropDown, // the drop-down list dialogId; takes an item list
+        Radio, // the radio buttons of `radios`, each with the value it sends
+        Shown, // dialogId and the companions are only shown
+    };
+    DescId desc = DescId::None;
+    Kind kind = Kind::Shown;
+    ControlId controlId = 0; // 0: the control neither sends nor shows camera values
+    int dialogId = 0;
+    int groupBox = 0; // moved to PosX/PosY with the controls inside it; 0 none
+    std::vector<int> companions; // captions and the like, shown with the control
+    std::vector<std::pair<int, int32_t>> radios; // Radio: button id and its value
+    uint32_t toolTip = 0; // string-table entry; 0 none
+};
+
+class CGenericFamilyPage : public CFamilyPage {
+public:
+    CGenericFamilyPage(ui::Host &host, CFamilyDriver &driver, int templateId, std::string caption,
+        int width, int height, std::vector<ui::ControlTemplate> controls,
+        std::vector<PageControl> bindings);
+
+    bool ApplyDescription(const CControlDescription &entry) override;
+    bool ShowControlValue(ControlId controlId, int32_t value) override;
+    bool ReadControlValue(ControlId controlId, int32_t &value) override;
+
+    const std::vector<PageControl> &Bindings() const { return bindings_; }
+
+protected:
+    void PreparePage() override;
+    void OnCommand(int id, int code) override;
+    void OnNotify(int id, int code) override;
+
+    // Applies one binding; false when the entry's kind does not fit the control.
+    virtual bool ApplyBinding(const PageControl &binding, const CControlDescription &entry);
+    // Every dialog control a binding brings.
+    static std::vector<int> ControlsOf(const PageControl &binding);
+
+private:
+    void Send(const PageControl &binding, int32_t value);
+
+    std::vector<PageControl> bindings_;
+};
+
+} // namespace camvoy::families

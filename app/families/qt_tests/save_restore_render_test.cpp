@@ -1,0 +1,102 @@
+// The Save/Restore page with every row a description can bring, rendered offscreen; the
+// picture is kept in the build tree.
+#include "dialog_widget.h"
+#include "qt_host.h"
+
+#include "families/common/family_driver.h"
+#include "families/common/save_restore_page.h"
+#include "families/description/camera_description.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace camvoy::families {
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "families_qt_tests";
+        static char *argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+[[maybe_unused]] ::testing::Environment *const kEnvironment
+    = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+class IdleDriver : public CFamilyDriver {
+public:
+    uint32_t Attach(int32_t) override { return 0; }
+    void Close(bool) override { }
+    void GetIdentity(char *, size_t) override { }
+    void GetInfo1(char *, size_t) override { }
+    void GetVersions(char *, size_t) override { }
+    CameraFamily GetFamily() const override { return CameraFamily::None; }
+    bool SetControl(ControlId, int32_t) override { return false; }
+    bool SaveConfig(uint16_t, uint16_t) override { return true; }
+    bool RestoreConfig(uint16_t, uint16_t) override { return true; }
+    bool RestoreFactory() override { return true; }
+    uint32_t LastError(int32_t) override { return 0; }
+};
+
+TEST(SaveRestoreRender, FullDescription)
+{
+    qt::QtHost host;
+    IdleDriver driver;
+    CSaveRestorePage page(host, driver);
+    // As in the program: the widget follows the page from before its first showing.
+    qt::DialogWidget widget(page);
+    widget.resize(page.Width(), page.Height());
+    widget.show();
+    page.Init();
+    CCameraDescription description;
+    ASSERT_EQ(description.LoadDescription(
+                  std::string(CAMVOY_SOURCE_DIR) + "/app/families/tests/data/save_restore_full.xml",
+                  DESC_LOAD_ALL),
+        0u);
+    for (const CControlDescription &entry : description.Controls())
+        EXPECT_TRUE(page.ApplyDescription(entry));
+
+    auto *matrices = qobject_cast<QComboBox *>(widget.WidgetOf(CSaveRestorePage::kIdMatrixList));
+    ASSERT_NE(matrices, nullptr);
+    EXPECT_TRUE(matrices->isVisible());
+    EXPECT_EQ(matrices->currentText(), "Daylight");
+    // The list takes the place of the matrix bank's edit and spin.
+    const auto &matrix = CSaveRestorePage::kRows[CSaveRestorePage::kColorMatrix];
+    EXPECT_FALSE(widget.WidgetOf(matrix.edit)->isVisible());
+    EXPECT_FALSE(widget.WidgetOf(matrix.spin)->isVisible());
+    auto *defaults
+        = qobject_cast<QPushButton *>(widget.WidgetOf(CSaveRestorePage::kIdRestoreDefault));
+    ASSERT_NE(defaults, nullptr);
+    EXPECT_EQ(defaults->text(), "Restore Default");
+    EXPECT_TRUE(defaults->isEnabled());
+    const auto &fpn = CSaveRestorePage::kRows[CSaveRestorePage::kFpn];
+    auto *fpnBank = qobject_cast<QLineEdit *>(widget.WidgetOf(fpn.edit));
+    ASSERT_NE(fpnBank, nullptr);
+    EXPECT_FALSE(fpnBank->isEnabled()); // two banks: nothing to choose
+
+    QDir dir(QString(CAMVOY_BINARY_DIR) + "/test-output/families_qt");
+    dir.mkpath(".");
+    const QString path = dir.filePath("save_restore_page.png");
+    ASSERT_TRUE(widget.grab().save(path));
+    EXPECT_GT(QFileInfo(path).size(), 100);
+}
+
+} // namespace
+} // namespace camvoy::families
