@@ -111,7 +111,7 @@ void DialogWidget::Build()
         entries_.push_back({control.get(), widget});
         Sync(*control, widget);
         Connect(*control, widget);
-        widget->show();
+        widget->setVisible(control->state.visible); // a rebuild keeps hidden controls hidden
     }
     // Group boxes are drawn under the controls they frame.
     for (const Entry &e : entries_)

@@ -1,39 +1,26 @@
-#include "main_window.h"
-#include "qt_host.h"
-#include "terminal_window.h"
+#include "app/application.h"
 
-#include "camvoy/shell/main_window_model.h"
+#include "settings/settings_paths.h"
+#include "settings/working_directory.h"
 
 #include <QApplication>
 
-#include <filesystem>
-#include <system_error>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    QApplication qtApp(argc, argv);
     QApplication::setApplicationName("Camvoy");
     QApplication::setApplicationVersion(CAMVOY_VERSION);
 
     std::error_code error;
-    std::string workingDirectory = std::filesystem::current_path(error).string();
+    camvoy::qt::Application::Options options;
+    options.workingDirectory = camvoy::session::EnterWorkingDirectory(error);
+    if (error)
+        std::fprintf(stderr, "camvoy: working folder: %s\n", error.message().c_str());
+    options.settingsFile = camvoy::session::SettingsFilePath();
 
-    camvoy::qt::QtHost host;
-    camvoy::shell::MainWindowModel model(host, workingDirectory);
-    camvoy::qt::TerminalWindow terminal(host);
-    model.SetTerminalSink(&terminal);
-    host.SetMainWindow(&model);
-
-    camvoy::qt::MainWindow window(model);
-    host.SetParentWindow(&window);
-    terminal.SetVisibilityListener([&model](bool visible) { model.SetTerminalVisible(visible); });
-    namespace command = camvoy::shell::command;
-    model.SetCommandHandler(command::kExit, [&window] { window.close(); });
-    model.SetCommandHandler(
-        command::kTerminal, [&terminal] { terminal.setVisible(!terminal.isVisible()); });
-
-    window.show();
-    int result = QApplication::exec();
-    host.SetMainWindow(nullptr);
-    return result;
+    camvoy::qt::Application application(options);
+    application.Show();
+    return QApplication::exec();
 }

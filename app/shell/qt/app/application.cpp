@@ -1,0 +1,128 @@
+#include "app/application.h"
+
+#include "main_window.h"
+#include "qt_host.h"
+#include "terminal_window.h"
+
+#include "connection/camera_session.h"
+#include "families/common/ascii_family_driver.h"
+#include "families/description/description_catalogue.h"
+#include "settings/app_settings.h"
+
+#include "camvoy/errors.h"
+#include "camvoy/shell/main_window_model.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace camvoy::qt {
+
+namespace {
+
+// The terminal as the session sees it. The console's register mode and its register maps
+// come with the terminal's own work; until then every kind of link is accepted as it is.
+class TerminalLink : public session::SessionTerminal {
+public:
+    explicit TerminalLink(TerminalWindow &window) : window_(window) { }
+    shell::CTerminalSink *Sink() override { return &window_; }
+    uint32_t SetProtocolKind(session::ProtocolKind, const std::string &) override { return 0; }
+
+private:
+    TerminalWindow &window_;
+};
+
+session::WindowRect RectOf(const QWidget &widget)
+{
+    const QRect r = widget.geometry();
+    return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+} // namespace
+
+struct Application::Parts {
+    explicit Parts(const Options &options)
+        : settings(options.settingsFile)
+        , model(host, options.workingDirectory.string())
+        , terminal(host)
+        , terminalLink(terminal)
+    {
+    }
+
+    QtHost host;
+    session::ApplicationSettings settings;
+    families::DescriptionCatalogue catalogue;
+    shell::MainWindowModel model;
+    TerminalWindow terminal;
+    TerminalLink terminalLink;
+    std::unique_ptr<session::CameraSession> session;
+    std::unique_ptr<MainWindow> window;
+};
+
+Application::Application(const Options &options)
+    : parts_(std::make_unique<Parts>(options))
+{
+    Parts &p = *parts_;
+    p.settings.LoadDefaults(0, 0);
+    p.settings.Load();
+    p.catalogue.Build((options.workingDirectory / "Config").string());
+    p.model.SetPrivateSwitch(p.settings.PrivateMode());
+    p.model.SetLanguage(p.settings.Values().language);
+    p.model.SetTerminalSink(&p.terminal);
+    p.host.SetMainWindow(&p.model);
+
+    session::DriverFactories factories;
+    // The family drivers join as they are built; a family without one is refused (13006).
+    factories.family = [](uint8_t) { return std::unique_ptr<families::CFamilyDriver>(); };
+    factories.defaultCamera = [&p]() -> std::unique_ptr<families::CFamilyDriver> {
+        return std::make_unique<families::CAsciiFamilyDriver>(p.host, p.model.Sheet());
+    };
+    // The boot loader library is not part of the program yet: no boot loader can answer.
+    factories.bootLoaderCheck = [](const SC_PORTINFOW &) {
+        return static_cast<uint32_t>(support::kErrorNotSupported);
+    };
+    p.session = std::make_unique<session::CameraSession>(p.host, p.model, p.catalogue,
+                                                         p.settings.Values(), factories);
+    p.session->SetTerminal(&p.terminalLink);
+    p.model.SetSession(p.session.get());
+
+    p.window = std::make_unique<MainWindow>(p.model);
+    p.host.SetParentWindow(p.window.get());
+    p.terminal.SetVisibilityListener([&p](bool visible) { p.model.SetTerminalVisible(visible); });
+    namespace command = shell::command;
+    p.model.SetCommandHandler(command::kExit, [&p] { p.window->close(); });
+    p.model.SetCommandHandler(command::kTerminal,
+                              [&p] { p.terminal.setVisible(!p.terminal.isVisible()); });
+    p.window->Refresh();
+}
+
+Application::~Application()
+{
+    Parts &p = *parts_;
+    session::RecordWindowsAtClose(p.settings.Values(), p.window->x(), p.window->y(),
+                                  p.terminal.isVisible(), RectOf(p.terminal));
+    p.session->Disconnect();
+    p.model.SetSession(nullptr);
+    p.host.SetMainWindow(nullptr);
+    p.settings.Save();
+}
+
+void Application::Show()
+{
+    Parts &p = *parts_;
+    const bool shiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+    const session::StartupPlacement place =
+        session::PlaceWindowsAtStartup(p.settings.Values(), shiftHeld);
+    if (place.restore) {
+        p.window->move(place.mainX, place.mainY);
+        const session::WindowRect &r = place.terminal;
+        p.terminal.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    p.window->show();
+    if (place.showTerminal)
+        p.terminal.show();
+}
+
+MainWindow &Application::Window() { return *parts_->window; }
+TerminalWindow &Application::Terminal() { return parts_->terminal; }
+
+} // namespace camvoy::qt

@@ -1,0 +1,118 @@
+// The whole program against a simulated camera: the operator presses Connect, the camera
+// information page fills, and Disconnect empties it; settings survive the run.
+#include "qt_environment.h"
+
+#include "app/application.h"
+#include "dialog_widget.h"
+#include "main_window.h"
+#include "terminal_window.h"
+
+#include "camsim/simulated_camera.h"
+#include "camvoy/shell/camera_info_page.h"
+#include "camvoy/shell/main_window_model.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace camvoy::qt {
+namespace {
+
+namespace fs = std::filesystem;
+using M = shell::MainWindowModel;
+
+// Answers every message box the program shows with its default button, and keeps its text.
+class MessageBoxAnswerer {
+public:
+    MessageBoxAnswerer()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts.push_back(box->text().toStdString());
+                box->done(box->defaultButton() ? box->standardButton(box->defaultButton())
+                                               : QMessageBox::Ok);
+            }
+        });
+        timer_.start();
+    }
+    std::vector<std::string> texts;
+
+private:
+    QTimer timer_;
+};
+
+class ApplicationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::path(::testing::TempDir()) / ("camvoy-app-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Config");
+        fs::create_directories(folder / "config-home");
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // A settings file whose port is the simulated camera's device at 9600 baud.
+    fs::path SettingsFor(const camsim::SimulatedCamera &camera)
+    {
+        const fs::path file = folder / "config-home" / "Camvoy.conf";
+        std::ofstream(file) << "[Port]\nType=dword:00000001\nName=\""
+                            << camera.DevicePath().substr(5) << "\"\nBaudRate=dword:00002580\n";
+        return file;
+    }
+
+    QPushButton *ConnectButton(Application &app)
+    {
+        return qobject_cast<QPushButton *>(app.Window().ButtonRow()->WidgetOf(M::kConnectButton));
+    }
+
+    fs::path folder;
+};
+
+TEST_F(ApplicationTest, ConnectsFromTheButtonAndShowsTheCameraInformation)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const fs::path settings = SettingsFor(camera);
+    {
+        Application app({folder, settings});
+        app.Show();
+        QPushButton *button = ConnectButton(app);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isEnabled());
+
+        MessageBoxAnswerer answerer;
+        button->click();
+        ASSERT_TRUE(testing::WaitFor([&] { return button->isChecked(); }));
+        EXPECT_EQ(button->text().toStdString(), "Disconnect");
+        ASSERT_EQ(answerer.texts.size(), 1u); // the identity matches no description: 13004
+        EXPECT_NE(answerer.texts[0].find("default camera"), std::string::npos);
+
+        auto labels = app.Window().findChildren<QLabel *>();
+        bool identityShown = false;
+        for (QLabel *label : labels)
+            identityShown = identityShown || label->text() == "CAMSIM GENERIC ASCII CAMERA";
+        EXPECT_TRUE(identityShown);
+        testing::SavePng(app.Window(), "application_connected");
+
+        button->click();
+        ASSERT_TRUE(testing::WaitFor([&] { return !button->isChecked(); }));
+        EXPECT_EQ(button->text().toStdString(), "Connect");
+    }
+    // The settings were written back at exit.
+    std::ifstream in(settings);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(text.find("BaudRate=dword:00002580"), std::string::npos);
+    EXPECT_NE(text.find("[Preferences]"), std::string::npos);
+}
+
+} // namespace
+} // namespace camvoy::qt
