@@ -1,6 +1,7 @@
 // The Save/Restore page with every row a description can bring, rendered offscreen; the
 // picture is kept in the build tree.
 #include "dialog_widget.h"
+#include "qt_environment.h"
 #include "qt_host.h"
 
 #include "families/common/family_driver.h"
@@ -21,24 +22,6 @@
 
 namespace camvoy::families {
 namespace {
-
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "families_qt_tests";
-        static char *argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment *const kEnvironment
-    = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 class IdleDriver : public CFamilyDriver {
 public:
@@ -91,10 +74,7 @@ TEST(SaveRestoreRender, FullDescription)
     ASSERT_NE(fpnBank, nullptr);
     EXPECT_FALSE(fpnBank->isEnabled()); // two banks: nothing to choose
 
-    QDir dir(QString(CAMVOY_BINARY_DIR) + "/test-output/families_qt");
-    dir.mkpath(".");
-    const QString path = dir.filePath("save_restore_page.png");
-    ASSERT_TRUE(widget.grab().save(path));
+    const QString path = qt::testing::SavePng(widget, "save_restore_page");
     EXPECT_GT(QFileInfo(path).size(), 100);
 }
 

@@ -17,7 +17,7 @@ public:
     void SetUp() override
     {
         static int argc = 1;
-        static char name[] = "shell_qt_tests";
+        static char name[] = "camvoy_qt_tests";
         static char *argv[] = {name, nullptr};
         app_ = std::make_unique<QApplication>(argc, argv);
     }
@@ -35,7 +35,7 @@ private:
 
 QString SavePng(QWidget &widget, const QString &name)
 {
-    QDir dir(QString(CAMVOY_BINARY_DIR) + "/test-output/shell_qt");
+    QDir dir(QString(CAMVOY_BINARY_DIR) + "/test-output/pictures");
     dir.mkpath(".");
     QString path = dir.filePath(name + ".png");
     widget.grab().save(path);

@@ -7,7 +7,7 @@
 
 namespace camvoy::qt::testing {
 
-// Saves a picture of the widget as <build>/test-output/shell_qt/<name>.png; returns the path.
+// Saves a picture of the widget as <build>/test-output/pictures/<name>.png; returns the path.
 QString SavePng(QWidget &widget, const QString &name);
 
 // Processes events until the condition holds or a generous bound passes.

@@ -96,6 +96,24 @@ int32_t Close(int32_t handle)
     return 1;
 }
 
+// The link whose options a call reads or writes, with the errors cleared; nullptr (and the
+// error recorded) for an invalid handle or options record.
+Link *OptionsLink(int32_t handle, const CPA_OPTIONS *options)
+{
+    Link *link = Links().Find(handle);
+    if (link == nullptr) {
+        Fail(nullptr, kErrorInvalidHandle);
+        return nullptr;
+    }
+    if (options == nullptr || options->size != sizeof(CPA_OPTIONS)) {
+        Fail(link, kErrorInvalidParameter);
+        return nullptr;
+    }
+    link->lastError = 0;
+    g_lastError = 0;
+    return link;
+}
+
 } // namespace
 
 extern "C" {
@@ -133,35 +151,19 @@ int32_t CPA_SendCommandA(
 
 int32_t CPA_SetOptionsW(int32_t handle, const CPA_OPTIONS *options)
 {
-    Link *link = Links().Find(handle);
-    if (link == nullptr) {
-        Fail(nullptr, kErrorInvalidHandle);
+    Link *link = OptionsLink(handle, options);
+    if (link == nullptr)
         return 0;
-    }
-    if (options == nullptr || options->size != sizeof(CPA_OPTIONS)) {
-        Fail(link, kErrorInvalidParameter);
-        return 0;
-    }
     link->waitBetweenChars = options->waitBetweenChars;
-    link->lastError = 0;
-    g_lastError = 0;
     return 1;
 }
 
 int32_t CPA_GetOptionsW(int32_t handle, CPA_OPTIONS *options)
 {
-    Link *link = Links().Find(handle);
-    if (link == nullptr) {
-        Fail(nullptr, kErrorInvalidHandle);
+    Link *link = OptionsLink(handle, options);
+    if (link == nullptr)
         return 0;
-    }
-    if (options == nullptr || options->size != sizeof(CPA_OPTIONS)) {
-        Fail(link, kErrorInvalidParameter);
-        return 0;
-    }
     options->waitBetweenChars = link->waitBetweenChars;
-    link->lastError = 0;
-    g_lastError = 0;
     return 1;
 }
 
