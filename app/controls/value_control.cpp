@@ -3,9 +3,12 @@
 #include "controls/formula_evaluator.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace camvoy::controls {
 
@@ -31,10 +34,37 @@ double RoundHalfTowardZero(double value)
     return value >= 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5);
 }
 
-// The leading decimal number of a text, 0 when it does not begin with one.
+// The leading decimal number of a text, 0 when it does not begin with one. Always with a
+// point for decimals: the desktop's locale must not change what a typed value means.
 double ReadNumber(const std::string &text)
 {
-    return std::strtod(text.c_str(), nullptr);
+    const char *first = text.c_str();
+    const char *last = first + text.size();
+    while (first != last && std::isspace(static_cast<unsigned char>(*first)))
+        ++first;
+    if (first != last && *first == '+')
+        ++first;
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error == std::errc::result_out_of_range) {
+        // Beyond a double: a negative exponent means a tiny number, else a huge one.
+        const std::string_view number(first, static_cast<size_t>(end - first));
+        const size_t exponent = number.find_first_of("eE");
+        if (exponent != std::string_view::npos && exponent + 1 < number.size()
+            && number[exponent + 1] == '-')
+            return 0.0;
+        return *first == '-' ? -HUGE_VAL : HUGE_VAL;
+    }
+    return error == std::errc() ? value : 0.0;
+}
+
+// The shown value with `decimals` digits after a point, whatever the desktop's locale.
+std::string FormatFixed(double value, int decimals)
+{
+    char text[400];
+    const auto [end, error]
+        = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(text, end) : "Error";
 }
 
 long long ReadWholeNumber(const std::string &text)
@@ -185,6 +215,9 @@ void CValueControl::ApplyRange()
 {
     ui::Dialog::SetRange(kIdSlider, minimum_, maximum_);
     ui::Dialog::SetRange(kIdSpin, minimum_, maximum_);
+    // The value may have been clamped and the way it shows has changed; the camera hears
+    // of it only when the operator or the page sets a value.
+    Refresh(false);
 }
 
 void CValueControl::SetValue(int value)
@@ -224,8 +257,7 @@ std::string CValueControl::FormatValue(int value) const
         if (evaluator.Evaluate(fromRegister_, shown) != nullptr)
             return "Error";
     }
-    std::snprintf(text, sizeof text, "%.*f", decimals_, shown);
-    return text;
+    return FormatFixed(shown, decimals_);
 }
 
 bool CValueControl::ParseValue(const std::string &text, int &value) const
@@ -307,9 +339,11 @@ void CValueControl::OnScroll(int id, ui::ScrollCode code, int position)
         Refresh(true);
     } else if (id == kIdSpin) {
         // The spin moved by one click; the register moves by the step.
-        const int delta = position > lastValue_ ? 1 : position < lastValue_ ? -1 : 0;
+        // The slider still holds the value before the click.
+        const int current = GetValue();
+        const int delta = position > current ? 1 : position < current ? -1 : 0;
         const long long next
-            = static_cast<long long>(lastValue_) + static_cast<long long>(step_) * delta;
+            = static_cast<long long>(current) + static_cast<long long>(step_) * delta;
         SetPositions(static_cast<int>(std::clamp<long long>(next, minimum_, maximum_)));
         Refresh(true);
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace {
 
 using camvoy::controls::CValueControl;
@@ -115,6 +117,23 @@ TEST(ValueControl, ScaledModeShowsThePhysicalValue)
     EXPECT_EQ(f.Shown(), "2.5");
 }
 
+// The desktop's locale (set by the toolkit at start-up) must not change how values read and
+// show: a typed "2.5" is two and a half everywhere.
+TEST(ValueControl, NumbersIgnoreTheDesktopLocale)
+{
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr
+        && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    Fixture f;
+    f.control.SetScaledRange(0, 1023, 0.0f, 10.0f);
+    f.control.SetValue(512);
+    EXPECT_EQ(f.Shown(), "5.0");
+    f.Type("2.5");
+    EXPECT_EQ(f.control.GetValue(), 255);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+}
+
 TEST(ValueControl, FormulaFailureShowsErrorAndKeepsTheValue)
 {
     Fixture f;
@@ -153,6 +172,19 @@ TEST(ValueControl, SpinStepsAndStopsAtTheLimits)
     f.control.UserSpun(CValueControl::kIdSpin, -1);
     EXPECT_EQ(f.control.GetValue(), 90);
     EXPECT_EQ(f.page.notifications, 2);
+}
+
+TEST(ValueControl, SpinAfterARangeChangeStepsFromTheShownValue)
+{
+    Fixture f;
+    f.control.SetRange(0, 100);
+    f.control.SetValue(50);
+    f.control.SetRange(200, 300); // the value is clamped to 200
+    EXPECT_EQ(f.Shown(), "200");
+    f.control.UserSpun(CValueControl::kIdSpin, +1);
+    EXPECT_EQ(f.control.GetValue(), 201);
+    f.control.UserSpun(CValueControl::kIdSpin, -1);
+    EXPECT_EQ(f.control.GetValue(), 200);
 }
 
 TEST(ValueControl, SliderMovesNotify)

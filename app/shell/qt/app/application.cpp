@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include <climits>
+
 namespace camvoy::qt {
 
 namespace {
@@ -31,10 +33,19 @@ private:
     TerminalWindow &window_;
 };
 
+// Stands for "where the window manager puts a new window" until a position is stored.
+constexpr int32_t kUnplaced = INT32_MIN;
+
+// The restored (not maximised) rectangle of a window, as the settings keep it.
 session::WindowRect RectOf(const QWidget &widget)
 {
-    const QRect r = widget.geometry();
+    const QRect r = widget.normalGeometry().isValid() ? widget.normalGeometry() : widget.geometry();
     return {r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+}
+
+QPoint PositionOf(const QWidget &window)
+{
+    return window.isMaximized() ? window.normalGeometry().topLeft() : window.pos();
 }
 
 } // namespace
@@ -62,7 +73,7 @@ Application::Application(const Options &options)
     : parts_(std::make_unique<Parts>(options))
 {
     Parts &p = *parts_;
-    p.settings.LoadDefaults(0, 0);
+    p.settings.LoadDefaults(kUnplaced, kUnplaced);
     p.settings.Load();
     p.catalogue.Build((options.workingDirectory / "Config").string());
     p.model.SetPrivateSwitch(p.settings.PrivateMode());
@@ -86,6 +97,8 @@ Application::Application(const Options &options)
     p.model.SetSession(p.session.get());
 
     p.window = std::make_unique<MainWindow>(p.model);
+    // The terminal is a window of its own; closing the main window still ends the program.
+    p.terminal.setAttribute(Qt::WA_QuitOnClose, false);
     p.host.SetParentWindow(p.window.get());
     p.terminal.SetVisibilityListener([&p](bool visible) { p.model.SetTerminalVisible(visible); });
     namespace command = shell::command;
@@ -98,7 +111,8 @@ Application::Application(const Options &options)
 Application::~Application()
 {
     Parts &p = *parts_;
-    session::RecordWindowsAtClose(p.settings.Values(), p.window->x(), p.window->y(),
+    const QPoint position = PositionOf(*p.window);
+    session::RecordWindowsAtClose(p.settings.Values(), position.x(), position.y(),
                                   p.terminal.isVisible(), RectOf(p.terminal));
     p.session->Disconnect();
     p.model.SetSession(nullptr);
@@ -112,7 +126,7 @@ void Application::Show()
     const bool shiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
     const session::StartupPlacement place =
         session::PlaceWindowsAtStartup(p.settings.Values(), shiftHeld);
-    if (place.restore) {
+    if (place.restore && place.mainX != kUnplaced) {
         p.window->move(place.mainX, place.mainY);
         const session::WindowRect &r = place.terminal;
         p.terminal.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -114,5 +114,20 @@ TEST_F(ApplicationTest, ConnectsFromTheButtonAndShowsTheCameraInformation)
     EXPECT_NE(text.find("[Preferences]"), std::string::npos);
 }
 
+TEST_F(ApplicationTest, ClosingTheMainWindowEndsTheProgramWhileTheTerminalIsOpen)
+{
+    Application app({folder, folder / "config-home" / "Camvoy.conf"});
+    app.Show();
+    app.Terminal().show();
+    bool timedOut = false;
+    QTimer::singleShot(0, &app.Window(), [&] { app.Window().close(); });
+    QTimer::singleShot(5000, qApp, [&] {
+        timedOut = true;
+        QApplication::quit();
+    });
+    QApplication::exec(); // returns when the last window that ends the program closes
+    EXPECT_FALSE(timedOut);
+}
+
 } // namespace
 } // namespace camvoy::qt
