@@ -145,12 +145,22 @@ void CAsciiFamilyDriver::AddCommand(ControlId control, std::string_view code, CF
 void CAsciiFamilyDriver::AddControlCommand(
     ControlId control, std::string_view code, CFamilyPage *page)
 {
-    byControl_[control] = {CommandCode(code), page};
+    byControl_[control] = {CommandCode(code), LivePage(page)};
 }
 
 void CAsciiFamilyDriver::AddCodeControl(std::string_view code, ControlId control, CFamilyPage *page)
 {
-    byCode_[CommandCode(code)] = {control, page};
+    byCode_[CommandCode(code)] = {control, LivePage(page)};
+}
+
+// A family may still hold the address of a page that was removed as empty; the tables keep
+// only pages that exist.
+CFamilyPage *CAsciiFamilyDriver::LivePage(CFamilyPage *page) const
+{
+    for (const auto &slot : pages_)
+        if (slot.get() == page)
+            return page;
+    return nullptr;
 }
 
 uint32_t CAsciiFamilyDriver::ApplyDescriptionFile(const std::string &path)
@@ -180,6 +190,9 @@ void CAsciiFamilyDriver::RemoveEmptyPages()
     for (auto &page : pages_) {
         if (page && page->IsEmpty()) {
             sheet_.RemovePage(*page);
+            for (auto &[id, described] : descriptions_)
+                if (described == page.get())
+                    described = nullptr;
             page.reset();
         }
     }

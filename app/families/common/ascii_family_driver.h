@@ -119,6 +119,7 @@ private:
     void DestroyPages();
     uint32_t ApplyDescriptionFile(const std::string &path);
     void RemoveEmptyPages();
+    CFamilyPage *LivePage(CFamilyPage *page) const;
     void Print(uint32_t messageClass, const std::string &text);
     bool SetControlFormatted(ControlId controlId, const std::string &value);
     void AnswerOf(const char *command, char *buffer, size_t size);

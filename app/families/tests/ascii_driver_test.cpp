@@ -333,6 +333,42 @@ TEST_F(TestFamily, OpenAppliesTheDescriptionAndRemovesEmptyPages)
     EXPECT_TRUE(driver.DescriptionTable().empty());
 }
 
+// A family that keeps the addresses of its pages from their creation, as a real family
+// does, must not reach a page that was removed as empty.
+class PageKeepingFamily : public CTestFamilyDriver {
+public:
+    using CTestFamilyDriver::CTestFamilyDriver;
+
+protected:
+    void CreatePages() override
+    {
+        CTestFamilyDriver::CreatePages();
+        exposure_ = Pages()[1].get();
+    }
+    void FillCommandTables() override
+    {
+        CTestFamilyDriver::FillCommandTables();
+        AddCommand(kIntegration, "I", exposure_);
+    }
+
+private:
+    CFamilyPage *exposure_ = nullptr;
+};
+
+TEST_F(TestFamily, TablesForgetPagesRemovedAsEmpty)
+{
+    PageKeepingFamily family(host, sheet);
+    ASSERT_EQ(family.Open(link.handle, kTestDescription), 0u);
+    ASSERT_EQ(family.ExposurePage(), nullptr);
+    EXPECT_EQ(family.CodeTable().at(CommandCode("I")).page, nullptr);
+    EXPECT_EQ(family.ControlTable().at(CTestFamilyDriver::kIntegration).page, nullptr);
+    for (const auto &[id, page] : family.DescriptionTable())
+        EXPECT_TRUE(
+            page == nullptr || page == family.GainPage() || page == family.SaveRestorePage());
+    EXPECT_FALSE(family.ParseStatusLine("I=700")); // no page shows it any more
+    family.Close(false);
+}
+
 TEST_F(TestFamily, DescriptionErrorRemovesEveryPage)
 {
     const uint32_t code
