@@ -1,5 +1,6 @@
 #include "connection/camera_session.h"
 
+#include "families/common/camera_texts.h"
 #include "families/common/family_driver.h"
 #include "families/description/description_catalogue.h"
 
@@ -41,13 +42,19 @@ uint32_t AsciiCode(uint32_t code)
     return code > kCameraStatusBase ? code - kCameraStatusBase + kAsciiMessageBase : code;
 }
 
+// Camera texts are 8-bit; the windows show UTF-8.
+std::string FromCameraText(const char *text)
+{
+    return support::Utf16ToUtf8(families::WidenCameraText(text)).value_or("");
+}
+
 std::string DriverText(
     void (families::CFamilyDriver::*get)(char *, size_t), families::CFamilyDriver &driver)
 {
     char text[kDriverTextSize] = {};
     (driver.*get)(text, sizeof text);
     text[sizeof text - 1] = '\0';
-    return text;
+    return FromCameraText(text);
 }
 
 } // namespace
@@ -167,7 +174,9 @@ void CameraSession::Connect()
             }
         }
         // The DORVIK and binary-register probes join here once their protocol libraries
-        // are part of the program.
+        // are part of the program. Until then a pass without the ASCII probe found nothing.
+        if (!settings_.detectAscii)
+            lastCode_ = kNothingAnswered;
         if (identifyNow) {
             lastCode_ = IdentifyAscii(handle);
             if (lastCode_ != 0 && lastCode_ != kNothingAnswered) {
@@ -203,7 +212,7 @@ void CameraSession::ShowConnected()
     }
     if (shell::CTerminalSink *sink = Sink()) {
         sink->Print(shell::MSGCLASS_INFO,
-            shell::FormatString(kMsgConnected, {std::string(identification_.data())}));
+            shell::FormatString(kMsgConnected, {FromCameraText(identification_.data())}));
     }
 }
 
@@ -217,7 +226,8 @@ void CameraSession::ReportNoCamera(bool answered)
         shell::ShowStringMessage(host_, kMsgNoDescription, ui::mb::kIconError);
     } else {
         shell::ShowMessage(host_,
-            shell::ErrorText(lastCode_) + "\nPartNumber : " + identification_.data(),
+            shell::ErrorText(lastCode_)
+                + "\nPartNumber : " + FromCameraText(identification_.data()),
             ui::mb::kIconError);
     }
 }

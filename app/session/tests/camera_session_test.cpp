@@ -219,6 +219,52 @@ TEST_F(SessionTest, CameraFixedAt9600WithThePortAt38400)
     EXPECT_EQ(bootChecks, std::vector<uint32_t> {9600});
 }
 
+TEST_F(SessionTest, CameraAtTheConfiguredRateIsFoundInTheSecondPass)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    {
+        const SC_PORTINFOW port = camera.PortInfo(); // 9600: tell the camera to use 38400
+        const int32_t link = CPA_InitW(&port);
+        ASSERT_NE(link, -1);
+        CPA_SendCommandW(link, "br=2", nullptr, 0, 1000);
+        CPA_CloseW(link);
+    }
+    ASSERT_EQ(camera.CameraBaud(), 38400u);
+    camera.ClearCommands();
+    settings.port = PortOf(camera, 38400);
+    session->Connect();
+
+    EXPECT_TRUE(session->IsConnected());
+    EXPECT_EQ(session->Kind(), ProtocolKind::AsciiDefault);
+    EXPECT_EQ(settings.port.baud, 38400u);
+    // Pass 0 at 9600 reached nothing the camera understood; pass 1 greeted and identified.
+    const std::vector<std::string> commands = camera.Commands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(commands.end() - 2, commands.end()),
+        (std::vector<std::string> {"!=0", "!=0"}));
+}
+
+TEST_F(SessionTest, WithoutTheAsciiProbeNothingIsFound)
+{
+    auto camera = Camera("CAMSIM UNKNOWN");
+    settings.port = PortOf(*camera, 9600);
+    settings.detectAscii = false; // the other probes are not part of the program yet
+    session->Connect();
+    EXPECT_FALSE(session->IsConnected());
+    EXPECT_EQ(Messages(), std::vector<std::string> {shell::LoadString(13003)});
+    EXPECT_TRUE(camera->Commands().empty());
+}
+
+TEST_F(SessionTest, EightBitIdentityIsShownReadable)
+{
+    auto camera = Camera("CAM\xe9RA");
+    settings.port = PortOf(*camera, 9600);
+    session->Connect();
+    ASSERT_TRUE(session->IsConnected());
+    EXPECT_EQ(terminal.lines.back().second, "Connected to camera : \n    CAM\u00e9RA");
+}
+
 TEST_F(SessionTest, FamilyWithoutDriverGives13006)
 {
     auto camera = Camera("KR36-TEST-1");
