@@ -6,6 +6,7 @@
 #include "link.h"
 
 #include <atomic>
+#include <memory>
 #include <new>
 
 using namespace camvoy::support;
@@ -20,6 +21,17 @@ HandleTable<Link> &Links()
 }
 
 std::atomic<uint32_t> g_lastError {0};
+
+// The table grows on insertion; running out of memory there must not throw through the C
+// interface.
+int32_t Insert(std::unique_ptr<Link> link)
+{
+    try {
+        return Links().Insert(std::move(link));
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+}
 
 void Fail(Link *link, uint32_t error)
 {
@@ -53,10 +65,14 @@ int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
         Fail(nullptr, error);
         return -1;
     }
-    g_lastError = 0;
-    const int32_t handle = Links().Insert(std::move(link));
-    if (handle == -1)
+    const int32_t openPort = link->port;
+    const int32_t handle = Insert(std::move(link));
+    if (handle == -1) {
+        calls.close(openPort); // no handle to reach it by: release the port now
         Fail(nullptr, kErrorNotEnoughMemory);
+        return -1;
+    }
+    g_lastError = 0;
     return handle;
 }
 

@@ -78,7 +78,12 @@ uint32_t Exchange(
     if (!reply.HasPrompt())
         return kErrorInvalidData;
     CopyAnswer(reply.Answer(), answer, capacity);
+    // A reply cut at the size bound never reached its status line's end: it counts as OK.
+    if (reply.Full() && !reply.Closed())
+        return 0;
     const int32_t status = ParseStatus(reply.StatusText());
+    if (status < 0)
+        return kErrorInvalidData; // no camera status is negative
     return status == 0 ? 0 : kCameraStatusBase + static_cast<uint32_t>(status);
 }
 

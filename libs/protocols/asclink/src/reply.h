@@ -21,6 +21,8 @@ public:
     bool Complete() const { return complete_; }
     bool Full() const { return length_ == kMaxReply; }
     bool HasPrompt() const { return prompt_ != kNoPrompt; }
+    // The status line ended with its carriage return.
+    bool Closed() const { return complete_ && end_ < length_; }
 
     // Text before the prompt, without one carriage return directly before it. Without a
     // prompt: everything received.

@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, AsclinkReplies,
         ReplyCase {"SignedStatusWithBlanks", "x\r> +16\r", 64, 0, 10016, "x"},
         ReplyCase {"HugeStatusSaturates", ">99999999999999\r", 64, 0, 10000u + 2147483647u, ""},
         ReplyCase {"NoPromptIn1024Bytes", kLongAnswer, 2048, 0, 13, "untouched"},
-        ReplyCase {"PromptButNoEndIn1024Bytes", "ab\r>" + kLongAnswer, 2048, 1, 0, "ab"}),
+        ReplyCase {"PromptButNoEndIn1024Bytes", "ab\r>" + kLongAnswer, 2048, 1, 0, "ab"},
+        ReplyCase {"CutStatusCountsAsOk", "ab\r>3" + kLongAnswer, 2048, 1, 0, "ab"},
+        ReplyCase {"NegativeStatusIsInvalid", ">-5\r", 64, 0, 13, ""}),
     [](const testing::TestParamInfo<ReplyCase> &param) { return std::string(param.param.name); });
 
 TEST(Asclink, SendsTheCommandAndACarriageReturn)
@@ -93,6 +95,27 @@ TEST(Asclink, PausesAfterEachCharacter)
     const auto start = Clock::now();
     EXPECT_NE(CPA_SendCommandW(link, "!=1", nullptr, 0, 1000), 0);
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(30));
+    CPA_CloseW(link);
+}
+
+TEST(Asclink, SilenceEndsTheCommandWithATimeOut)
+{
+    ScriptedPeer peer;
+    const int32_t link = OpenLink(peer);
+    ASSERT_NE(link, -1);
+
+    // Nothing at all: the caller's time-out for the first byte.
+    auto start = Clock::now();
+    EXPECT_EQ(CPA_SendCommandW(link, "!=1", nullptr, 0, 300), 0);
+    EXPECT_EQ(CPA_GetLastErrorW(link), 1460u);
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(290));
+
+    // A reply that stops halfway: 200 ms of silence end it, however long the caller waits.
+    peer.Reply("half an ans");
+    start = Clock::now();
+    EXPECT_EQ(CPA_SendCommandW(link, "!=1", nullptr, 0, 5000), 0);
+    EXPECT_EQ(CPA_GetLastErrorW(link), 1460u);
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000));
     CPA_CloseW(link);
 }
 
