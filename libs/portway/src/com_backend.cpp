@@ -73,10 +73,14 @@ bool WouldBlock(int errnoValue)
 
 // Waits until the line is ready for `events` or `ms` pass. A hung-up line is an error;
 // running out of time is not (the caller looks at its deadline).
+constexpr uint32_t kWaitForever = UINT32_MAX;
+
 uint32_t WaitFor(int fd, short events, uint32_t ms)
 {
     pollfd entry {fd, events, 0};
-    const int timeout = ms > 0x7fffffffu ? 0x7fffffff : static_cast<int>(ms);
+    const int timeout = ms == kWaitForever ? -1
+        : ms > 0x7fffffffu                 ? 0x7fffffff
+                                           : static_cast<int>(ms);
     const int ready = poll(&entry, 1, timeout);
     if (ready < 0)
         return errno == EINTR ? kErrorSuccess : LineError(errno);
@@ -154,7 +158,9 @@ uint32_t WriteCom(LineState &line, const uint8_t *buffer, uint32_t count, uint32
         }
         if (sent < 0 && !WouldBlock(errno))
             return LineError(errno);
-        const uint32_t left = deadline.RemainingMs();
+        // A time-out of 0 sets no limit, as a serial port's write time-outs of 0 do: the
+        // write waits for the line (a vanished line still ends it).
+        const uint32_t left = timeoutMs == 0 ? kWaitForever : deadline.RemainingMs();
         if (left == 0)
             return kErrorSuccess; // a short write; the count tells the caller
         if (const uint32_t error = WaitFor(fd, POLLOUT, left))

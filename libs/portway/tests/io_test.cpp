@@ -113,10 +113,23 @@ TEST_F(PortIo, WriteThatCannotFinishInTimeIsShortButNotAnError)
     // Nobody reads the peer, so the line's buffers fill up long before a mebibyte.
     const std::vector<char> block(1 << 20, 'z');
     uint32_t sent = 0;
-    EXPECT_NE(SC_WriteA(port_, block.data(), static_cast<uint32_t>(block.size()), &sent, 0), 0);
+    EXPECT_NE(SC_WriteA(port_, block.data(), static_cast<uint32_t>(block.size()), &sent, 50), 0);
     EXPECT_GT(sent, 0u);
     EXPECT_LT(sent, block.size());
     EXPECT_EQ(SC_GetLastErrorA(port_), 0u);
+}
+
+TEST_F(PortIo, WriteWithTimeoutZeroWaitsForTheLine)
+{
+    // More than the line buffers hold: the write finishes only as the peer reads.
+    const std::string block(256 * 1024, 'w');
+    std::string received;
+    std::thread reader([&] { received = pty_.Receive(block.size(), 10000); });
+    uint32_t sent = 0;
+    EXPECT_NE(SC_WriteA(port_, block.data(), static_cast<uint32_t>(block.size()), &sent, 0), 0);
+    reader.join();
+    EXPECT_EQ(sent, block.size());
+    EXPECT_EQ(received.size(), block.size());
 }
 
 TEST_F(PortIo, FlushDiscardsPendingInput)
