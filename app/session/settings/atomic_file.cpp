@@ -79,9 +79,15 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path &file, std:
 }
 
 bool WriteFileAtomically(
-    const std::filesystem::path &file, std::string_view content, std::error_code &error)
+    const std::filesystem::path &target, std::string_view content, std::error_code &error)
 {
     error.clear();
+    // A settings file kept elsewhere through a symbolic link stays where it is: the new
+    // content replaces the file the link names, and the link survives.
+    std::error_code ignored;
+    const std::filesystem::path file = std::filesystem::is_symlink(target, ignored)
+        ? std::filesystem::weakly_canonical(target, ignored)
+        : target;
     std::filesystem::path folder = file.parent_path();
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, error);

@@ -46,7 +46,9 @@ fs::path ChooseWorkingDirectory(const fs::path &current, const fs::path &dataFol
     if (!error && !installedConfig.empty() && fs::is_directory(installedConfig, ignored)) {
         CopyDescriptionFiles(installedConfig, config, error);
     }
-    return error ? current : dataFolder;
+    // A description file that could not be copied is reported, but the data folder still
+    // serves as long as its Config folder exists.
+    return fs::is_directory(config, ignored) ? dataFolder : current;
 }
 
 fs::path InstalledConfigFolder()

@@ -154,6 +154,17 @@ TEST_F(AtomicWrite, CreatesTheFolderAndReplacesTheFile)
             | std::filesystem::perms::group_read);
 }
 
+TEST_F(AtomicWrite, ALinkedFileStaysLinked)
+{
+    std::error_code error;
+    const std::filesystem::path real = File().parent_path() / "kept-elsewhere.conf";
+    ASSERT_TRUE(WriteFileAtomically(real, "old\n", error)) << error.message();
+    std::filesystem::create_symlink(real.filename(), File());
+    ASSERT_TRUE(WriteFileAtomically(File(), "new\n", error)) << error.message();
+    EXPECT_TRUE(std::filesystem::is_symlink(File()));
+    EXPECT_EQ(ReadText(real), "new\n");
+}
+
 TEST_F(AtomicWrite, AnInterruptedWriteLeavesTheOldFile)
 {
     std::error_code error;
