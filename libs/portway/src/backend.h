@@ -39,10 +39,6 @@ const Backend &CameraLinkBackend();
 // nullptr for a type no backend serves.
 const Backend *BackendFor(uint32_t type);
 
-// Appends at most `room` COM ports, in name order. Returns the error that made listing
-// impossible (the port list itself cannot be read), 0 otherwise.
-uint32_t ListComPorts(size_t room, std::vector<PortSpec> &ports);
-
 // Appends at most `room` Camera Link ports found through the ";"-separated search paths.
 void ListCameraLinkPorts(std::string_view searchPaths, size_t room, std::vector<PortSpec> &ports);
 

@@ -133,10 +133,13 @@ uint32_t ReadCom(
         }
         if (got < 0 && !WouldBlock(errno))
             return LineError(errno);
-        // Nothing is waiting. A time-out of 0 ends here with what was already there.
+        // Nothing is waiting. A time-out of 0 ends here with what was already there, unless
+        // the line is gone: a hung-up terminal reads as empty, so ask it without waiting.
         const uint32_t left = deadline.RemainingMs();
-        if (left == 0)
-            return kErrorTimeout;
+        if (left == 0) {
+            const uint32_t error = WaitFor(fd, POLLIN, 0);
+            return error != kErrorSuccess ? error : kErrorTimeout;
+        }
         if (const uint32_t error = WaitFor(fd, POLLIN, left))
             return error;
     }

@@ -1,8 +1,6 @@
 // Lists the machine's real serial ports from sysfs: USB serial and ACM adapters, and native
 // UARTs that report a port type. Virtual terminals and pseudo-terminals have no place there.
-// CAMVOY_SYSFS_ROOT and CAMVOY_DEV_ROOT replace "/sys" and "/dev", so tests can offer a
-// made-up machine.
-#include "backend.h"
+#include "com_enum.h"
 #include "descriptor.h"
 #include "line_settings.h"
 #include "portway.h"
@@ -11,7 +9,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +21,6 @@ using namespace support;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string RootFromEnvironment(const char *variable, const char *fallback)
-{
-    const char *value = std::getenv(variable);
-    return value != nullptr && *value != '\0' ? value : fallback;
-}
 
 std::string LinkTarget(const fs::path &link)
 {
@@ -97,11 +88,9 @@ std::optional<PortSpec> DescribePort(const std::string &name, const std::string 
 
 } // namespace
 
-uint32_t ListComPorts(size_t room, std::vector<PortSpec> &ports)
+uint32_t ListComPorts(const ComRoots &roots, size_t room, std::vector<PortSpec> &ports)
 {
-    const fs::path classDir
-        = fs::path(RootFromEnvironment("CAMVOY_SYSFS_ROOT", "/sys")) / "class" / "tty";
-    const std::string devRoot = RootFromEnvironment("CAMVOY_DEV_ROOT", "/dev");
+    const fs::path classDir = fs::path(roots.sysfs) / "class" / "tty";
     std::error_code error;
     fs::directory_iterator it(classDir, error);
     if (error)
@@ -117,7 +106,7 @@ uint32_t ListComPorts(size_t room, std::vector<PortSpec> &ports)
     for (const std::string &name : names) {
         if (room == 0)
             break;
-        std::optional<PortSpec> spec = DescribePort(name, devRoot);
+        std::optional<PortSpec> spec = DescribePort(name, roots.dev);
         if (!spec)
             continue;
         ports.push_back(std::move(*spec));

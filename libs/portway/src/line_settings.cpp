@@ -59,6 +59,18 @@ void SetModemLines(int fd, uint8_t flags)
     (void)ioctl(fd, (flags & kFlagDtrHandshake) ? TIOCMBIS : TIOCMBIC, &dtr);
 }
 
+// Raw bytes without touching the framing the driver has: what is left to ask for when the
+// requested framing is refused. A cooked line would echo the camera's bytes back to it and
+// hold its replies until a line end.
+void MakeRaw(termios &tio)
+{
+    const tcflag_t framing = tio.c_cflag;
+    cfmakeraw(&tio);
+    tio.c_cflag = framing;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+}
+
 } // namespace
 
 uint32_t CheckLineSettings(const PortSpec &spec)
@@ -87,16 +99,23 @@ void ComposeTermios(termios &tio, const PortSpec &spec)
     tio.c_cc[VTIME] = 0;
 }
 
-uint32_t ApplyLineSettings(int fd, const PortSpec &spec)
+uint32_t ApplyLineSettings(int fd, const PortSpec &spec, SetTermios set)
 {
-    termios tio {};
-    if (tcgetattr(fd, &tio) != 0)
+    termios current {};
+    if (tcgetattr(fd, &current) != 0)
         return ErrorFromErrno(errno);
+    termios tio = current;
     ComposeTermios(tio, spec);
-    // EINVAL: the driver took none of what was asked (a pseudo-terminal ignores parity and
-    // data bits, for one); anything else means the line itself is unusable.
-    if (tcsetattr(fd, TCSANOW, &tio) != 0 && errno != EINVAL)
-        return ErrorFromErrno(errno);
+    // EINVAL: the driver took none of what was asked (some refuse parity or data bits);
+    // anything else means the line itself is unusable.
+    if (set(fd, TCSANOW, &tio) != 0) {
+        if (errno != EINVAL)
+            return ErrorFromErrno(errno);
+        tio = current;
+        MakeRaw(tio);
+        if (set(fd, TCSANOW, &tio) != 0 && errno != EINVAL)
+            return ErrorFromErrno(errno);
+    }
     if (!SetLineRate(fd, spec.baud) && errno != EINVAL)
         return ErrorFromErrno(errno);
     SetModemLines(fd, spec.flags);

@@ -23,10 +23,14 @@ uint32_t CheckLineSettings(const PortSpec &spec);
 // is set apart, see line_rate.h).
 void ComposeTermios(termios &tio, const PortSpec &spec);
 
-// Applies checked settings. Settings the driver refuses are no error: the line keeps what
-// the driver made of them, as on the systems the port descriptor comes from. A line that
-// cannot be configured at all (not a terminal, hung up) gives its system error.
-uint32_t ApplyLineSettings(int fd, const PortSpec &spec);
+// Hands settings to the driver; tcsetattr outside tests.
+using SetTermios = int (*)(int fd, int action, const termios *tio);
+
+// Applies checked settings. Framing the driver refuses is no error (the line keeps what the
+// driver made of it, as on the systems the port descriptor comes from), but the line is made
+// raw regardless. A line that cannot be configured at all (not a terminal, hung up) gives
+// its system error.
+uint32_t ApplyLineSettings(int fd, const PortSpec &spec, SetTermios set = tcsetattr);
 
 struct LineSettings {
     uint32_t baud = 9600;

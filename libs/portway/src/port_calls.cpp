@@ -1,6 +1,7 @@
 #include "port_calls.h"
 
 #include "backend.h"
+#include "com_enum.h"
 #include "library_state.h"
 #include "port.h"
 #include "portway.h"
@@ -46,7 +47,7 @@ int32_t EnumeratePorts(
 {
     ports.clear();
     if (flags & SC_ENUM_COM) {
-        const uint32_t error = ListComPorts(capacity, ports);
+        const uint32_t error = ListComPorts(ComRoots {}, capacity, ports);
         if (error != kErrorSuccess) {
             FailLibrary(error);
             return -1;

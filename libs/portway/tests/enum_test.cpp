@@ -1,9 +1,12 @@
-// Enumeration of COM ports over a made-up sysfs tree and /dev folder.
+// Enumeration of COM ports: the listing over a made-up sysfs tree and /dev folder, and the
+// exported calls over the machine's own.
+#include "com_enum.h"
 #include "line_rate.h"
 #include "pty_pair.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -68,20 +71,27 @@ protected:
         ASSERT_EQ(tcsetattr(pty_.Master(), TCSANOW, &tio), 0);
         ASSERT_TRUE(camvoy::portway::SetLineRate(pty_.Master(), 19200));
         Link(root_ / "dev/ttyUSB0", pty_.Path());
-
-        setenv("CAMVOY_SYSFS_ROOT", (root_ / "sys").c_str(), 1);
-        setenv("CAMVOY_DEV_ROOT", (root_ / "dev").c_str(), 1);
     }
 
     void TearDown() override
     {
-        unsetenv("CAMVOY_SYSFS_ROOT");
-        unsetenv("CAMVOY_DEV_ROOT");
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
 
     std::string DevPath(const std::string &name) const { return (root_ / "dev" / name).string(); }
+
+    camvoy::portway::ComRoots Roots() const
+    {
+        return {(root_ / "sys").string(), (root_ / "dev").string()};
+    }
+
+    std::vector<camvoy::portway::PortSpec> List(size_t room) const
+    {
+        std::vector<camvoy::portway::PortSpec> ports;
+        EXPECT_EQ(camvoy::portway::ListComPorts(Roots(), room, ports), 0u);
+        return ports;
+    }
 
     PtyPair pty_;
     fs::path root_;
@@ -91,19 +101,14 @@ const std::vector<std::string> kExpectedNames = {"ttyACM0", "ttyS0", "ttyS2", "t
 
 TEST_F(FakeMachine, ListsRealSerialPortsInNameOrderWithTheirLineSettings)
 {
-    std::vector<SC_PORTINFOA> ports(8);
-    for (SC_PORTINFOA &port : ports)
-        port.index = 77;
-    ASSERT_EQ(SC_EnumPortsA(ports.data(), 8, SC_ENUM_COM, nullptr), 5);
-    EXPECT_EQ(SC_GetLastErrorA(-1), 0u);
+    const std::vector<camvoy::portway::PortSpec> ports = List(8);
+    ASSERT_EQ(ports.size(), kExpectedNames.size());
     for (size_t i = 0; i < kExpectedNames.size(); ++i) {
-        const SC_PORTINFOA &port = ports[i];
+        const camvoy::portway::PortSpec &port = ports[i];
         SCOPED_TRACE(kExpectedNames[i]);
         EXPECT_EQ(port.name, kExpectedNames[i]);
         EXPECT_EQ(port.path, DevPath(kExpectedNames[i]));
-        EXPECT_EQ(port.size, sizeof(SC_PORTINFOA));
         EXPECT_EQ(port.type, static_cast<uint32_t>(SC_TYPE_COM));
-        EXPECT_EQ(port.index, 77);
         EXPECT_EQ(port.flags, 0);
         const bool adapter = kExpectedNames[i] == "ttyUSB0";
         EXPECT_EQ(port.baud, adapter ? 19200u : 9600u);
@@ -113,30 +118,119 @@ TEST_F(FakeMachine, ListsRealSerialPortsInNameOrderWithTheirLineSettings)
     }
 }
 
-TEST_F(FakeMachine, UnicodeFormListsTheSamePorts)
+TEST_F(FakeMachine, StopsWhenThereIsNoMoreRoom)
 {
-    std::vector<SC_PORTINFOW> ports(8);
-    ASSERT_EQ(SC_EnumPortsW(ports.data(), 8, SC_ENUM_COM | SC_ENUM_CAMERALINK, u""), 5);
-    for (size_t i = 0; i < kExpectedNames.size(); ++i) {
-        const std::u16string expected(kExpectedNames[i].begin(), kExpectedNames[i].end());
-        EXPECT_EQ(std::u16string(ports[i].name), expected);
-        EXPECT_EQ(ports[i].size, sizeof(SC_PORTINFOW));
+    std::vector<camvoy::portway::PortSpec> ports = List(1);
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(ports[0].name, "ttyACM0");
+    ports = List(2);
+    ASSERT_EQ(ports.size(), 2u);
+    EXPECT_EQ(ports[1].name, "ttyS0");
+}
+
+TEST_F(FakeMachine, MissingPortListIsAnError)
+{
+    std::vector<camvoy::portway::PortSpec> ports;
+    const camvoy::portway::ComRoots nowhere {(root_ / "nowhere").string(), Roots().dev};
+    EXPECT_EQ(camvoy::portway::ListComPorts(nowhere, 4, ports), kFileNotFound);
+    EXPECT_TRUE(ports.empty());
+}
+
+std::vector<std::string> ListedPaths()
+{
+    std::vector<SC_PORTINFOA> ports(64);
+    const int32_t count = SC_EnumPortsA(ports.data(), 64, SC_ENUM_COM, nullptr);
+    std::vector<std::string> paths;
+    for (int32_t i = 0; i < count; ++i)
+        paths.emplace_back(ports[static_cast<size_t>(i)].path);
+    return paths;
+}
+
+// The device paths a program opens must not be redirected from outside it.
+TEST_F(FakeMachine, EnvironmentDoesNotRedirectTheExportedListing)
+{
+    const std::vector<std::string> plain = ListedPaths();
+    setenv("CAMVOY_SYSFS_ROOT", (root_ / "sys").c_str(), 1);
+    setenv("CAMVOY_DEV_ROOT", (root_ / "dev").c_str(), 1);
+    const std::vector<std::string> redirected = ListedPaths();
+    unsetenv("CAMVOY_SYSFS_ROOT");
+    unsetenv("CAMVOY_DEV_ROOT");
+    EXPECT_EQ(redirected, plain);
+    for (const std::string &path : redirected)
+        EXPECT_EQ(path.rfind("/dev/", 0), 0u) << path;
+}
+
+// The exported calls over this machine's own ports, whatever they are (perhaps none): every
+// record written is complete, none beyond the count is touched.
+constexpr uint32_t kUntouched = 99;
+
+template<typename Info> std::vector<Info> Sentinels(size_t count)
+{
+    std::vector<Info> ports(count);
+    for (Info &port : ports) {
+        port.type = kUntouched;
+        port.index = 77;
     }
-    EXPECT_EQ(ports[4].baud, 19200u);
+    return ports;
 }
 
-TEST_F(FakeMachine, StopsWhenTheArrayIsFull)
+template<typename Info> void ExpectFilledRecords(const std::vector<Info> &ports, int32_t count)
 {
-    SC_PORTINFOA ports[3] {};
-    ports[1].type = 99;
-    ASSERT_EQ(SC_EnumPortsA(ports, 1, SC_ENUM_COM, nullptr), 1);
-    EXPECT_EQ(std::string(ports[0].name), "ttyACM0");
-    EXPECT_EQ(ports[1].type, 99u);
-    ASSERT_EQ(SC_EnumPortsA(ports, 2, SC_ENUM_COM | SC_ENUM_CAMERALINK, "/opt/grabber"), 2);
-    EXPECT_EQ(std::string(ports[1].name), "ttyS0");
+    ASSERT_GE(count, 0) << "error " << SC_GetLastErrorA(-1);
+    EXPECT_EQ(SC_GetLastErrorA(-1), 0u);
+    for (size_t i = 0; i < ports.size(); ++i) {
+        const Info &port = ports[i];
+        SCOPED_TRACE(i);
+        if (i >= static_cast<size_t>(count)) {
+            EXPECT_EQ(port.type, kUntouched);
+            continue;
+        }
+        EXPECT_EQ(port.size, sizeof(Info));
+        EXPECT_EQ(port.type, static_cast<uint32_t>(SC_TYPE_COM));
+        EXPECT_EQ(port.index, 77);
+        EXPECT_EQ(port.flags, 0);
+        EXPECT_GT(port.baud, 0u);
+        EXPECT_TRUE(port.dataBits >= 5 && port.dataBits <= 8);
+        EXPECT_LE(port.parity, 4);
+        EXPECT_TRUE(port.stopBits == 0 || port.stopBits == 2);
+    }
 }
 
-TEST_F(FakeMachine, CameraLinkPortsAreNotListedYet)
+std::string Narrow(const char16_t *text)
+{
+    return std::string(text, text + std::char_traits<char16_t>::length(text));
+}
+
+TEST(EnumPorts, FillsRecordsAndStopsWhenTheArrayIsFull)
+{
+    std::vector<SC_PORTINFOA> ports = Sentinels<SC_PORTINFOA>(64);
+    const int32_t count = SC_EnumPortsA(ports.data(), 63, SC_ENUM_COM, nullptr);
+    ExpectFilledRecords(ports, count);
+    for (int32_t i = 0; i < count; ++i) {
+        const SC_PORTINFOA &port = ports[static_cast<size_t>(i)];
+        EXPECT_EQ(std::string(port.path), "/dev/" + std::string(port.name));
+    }
+
+    std::vector<SC_PORTINFOW> wide = Sentinels<SC_PORTINFOW>(64);
+    const int32_t wideCount = SC_EnumPortsW(wide.data(), 63, SC_ENUM_COM | SC_ENUM_CAMERALINK, u"");
+    ExpectFilledRecords(wide, wideCount);
+    ASSERT_EQ(wideCount, count);
+    for (int32_t i = 0; i < count; ++i) {
+        const size_t at = static_cast<size_t>(i);
+        EXPECT_EQ(Narrow(wide[at].name), ports[at].name);
+        EXPECT_EQ(Narrow(wide[at].path), ports[at].path);
+    }
+
+    std::vector<SC_PORTINFOA> one = Sentinels<SC_PORTINFOA>(2);
+    const int32_t first = SC_EnumPortsA(one.data(), 1, SC_ENUM_COM, "/opt/grabber");
+    ExpectFilledRecords(one, first);
+    EXPECT_EQ(first, std::min(count, 1));
+    if (first == 1) {
+        EXPECT_STREQ(one[0].name, ports[0].name);
+    }
+}
+
+TEST(EnumPorts, CameraLinkPortsAreNotListedYet)
 {
     SC_PORTINFOA ports[4] {};
     EXPECT_EQ(SC_EnumPortsA(ports, 4, SC_ENUM_CAMERALINK, "/opt/grabber;/usr/lib"), 0);
@@ -144,38 +238,26 @@ TEST_F(FakeMachine, CameraLinkPortsAreNotListedYet)
     EXPECT_EQ(SC_EnumPortsA(ports, 4, 0, nullptr), 0);
 }
 
-TEST_F(FakeMachine, BadArgumentsAndAMissingPortListFail)
+TEST(EnumPorts, BadArgumentsFail)
 {
     SC_PORTINFOA ports[2] {};
     SC_PORTINFOW wide[2] {};
     const char16_t loneSurrogate[] = {u'/', 0xDC00, 0};
-    const fs::path nowhere = root_ / "nowhere";
     struct Case {
         const char *what;
         std::function<int32_t()> call;
-        uint32_t error;
     };
     const Case cases[] = {
-        {"no array", [&] { return SC_EnumPortsA(nullptr, 2, SC_ENUM_COM, nullptr); },
-            kInvalidParameter},
-        {"capacity 0", [&] { return SC_EnumPortsA(ports, 0, SC_ENUM_COM, nullptr); },
-            kInvalidParameter},
-        {"negative capacity", [&] { return SC_EnumPortsW(wide, -1, SC_ENUM_COM, nullptr); },
-            kInvalidParameter},
+        {"no array", [&] { return SC_EnumPortsA(nullptr, 2, SC_ENUM_COM, nullptr); }},
+        {"capacity 0", [&] { return SC_EnumPortsA(ports, 0, SC_ENUM_COM, nullptr); }},
+        {"negative capacity", [&] { return SC_EnumPortsW(wide, -1, SC_ENUM_COM, nullptr); }},
         {"malformed search path",
-            [&] { return SC_EnumPortsW(wide, 2, SC_ENUM_CAMERALINK, loneSurrogate); },
-            kInvalidParameter},
-        {"no port list",
-            [&] {
-                setenv("CAMVOY_SYSFS_ROOT", nowhere.c_str(), 1);
-                return SC_EnumPortsA(ports, 2, SC_ENUM_COM | SC_ENUM_CAMERALINK, nullptr);
-            },
-            kFileNotFound},
+            [&] { return SC_EnumPortsW(wide, 2, SC_ENUM_CAMERALINK, loneSurrogate); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.call(), -1);
-        EXPECT_EQ(SC_GetLastErrorA(-1), c.error);
+        EXPECT_EQ(SC_GetLastErrorA(-1), kInvalidParameter);
     }
 }
 

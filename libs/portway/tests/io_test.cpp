@@ -147,10 +147,15 @@ TEST_F(PortIo, VanishedPeerGivesErrorsNotHangs)
     pty_.CloseMaster();
     char buffer[1];
     uint32_t count = 99;
-    // A long time-out: the read must end because the line is gone, not because time ran out.
-    EXPECT_EQ(SC_ReadA(port_, buffer, 1, &count, 60000), 0);
-    EXPECT_EQ(count, 0u);
-    EXPECT_EQ(SC_GetLastErrorA(port_), kNotConnected);
+    // With a long time-out the read must end because the line is gone, not because time ran
+    // out; with none it must still tell a dead line from a quiet one.
+    for (const uint32_t timeoutMs : {60000u, 0u}) {
+        SCOPED_TRACE(timeoutMs);
+        count = 99;
+        EXPECT_EQ(SC_ReadA(port_, buffer, 1, &count, timeoutMs), 0);
+        EXPECT_EQ(count, 0u);
+        EXPECT_EQ(SC_GetLastErrorA(port_), kNotConnected);
+    }
     EXPECT_EQ(SC_WriteA(port_, "x", 1, &count, 60000), 0);
     EXPECT_EQ(SC_GetLastErrorA(port_), kNotConnected);
     EXPECT_EQ(SC_FlushA(port_), 0);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -216,5 +217,69 @@ INSTANTIATE_TEST_SUITE_P(Framings, LineSettings, ::testing::ValuesIn(kLineCases)
         return std::to_string(c.baud) + "_" + std::to_string(c.dataBits) + "NOEMS"[c.parity]
             + (c.stopBits == 2 ? "2" : "1") + "_flags" + std::to_string(c.flags);
     });
+
+// Stand-ins for drivers: one that has no parity (it refuses any request for it), one that
+// refuses every change, and a line that has gone away.
+int RefuseParity(int fd, int action, const termios *tio)
+{
+    if (tio->c_cflag & PARENB) {
+        errno = EINVAL;
+        return -1;
+    }
+    return tcsetattr(fd, action, tio);
+}
+
+int RefuseAll(int, int, const termios *)
+{
+    errno = EINVAL;
+    return -1;
+}
+
+int HungUp(int, int, const termios *)
+{
+    errno = EIO;
+    return -1;
+}
+
+// Refused framing must not leave the line cooked: it would echo the camera's bytes back and
+// hold its replies until a line end.
+TEST(ApplyLineSettings, RefusedFramingStillLeavesARawLine)
+{
+    constexpr uint32_t kIoDevice = 1117;
+    struct Case {
+        const char *what;
+        camvoy::portway::SetTermios set;
+        uint32_t error;
+        bool raw;
+    };
+    const Case cases[] = {
+        {"driver without parity", RefuseParity, 0, true},
+        {"driver refusing every change", RefuseAll, 0, false},
+        {"hung-up line", HungUp, kIoDevice, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyPair pty;
+        ASSERT_TRUE(pty.Ok());
+        const int fd = ::open(pty.Path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        termios tio {};
+        ASSERT_EQ(tcgetattr(fd, &tio), 0);
+        ASSERT_TRUE(tio.c_lflag & ICANON) << "a new pseudo-terminal starts cooked";
+
+        const LineCase even {19200, 7, 2, 2, 0, 0};
+        EXPECT_EQ(camvoy::portway::ApplyLineSettings(fd, SpecOf(even), c.set), c.error);
+        ASSERT_EQ(tcgetattr(fd, &tio), 0);
+        if (c.raw) {
+            EXPECT_FALSE(tio.c_lflag & (ICANON | ECHO | ISIG));
+            EXPECT_FALSE(tio.c_iflag & (IXON | ICRNL));
+            EXPECT_FALSE(tio.c_oflag & OPOST);
+            EXPECT_EQ(tio.c_cc[VMIN], 0);
+            EXPECT_FALSE(tio.c_cflag & PARENB);
+            EXPECT_EQ(camvoy::portway::LineRate(fd), 19200u);
+        }
+        ::close(fd);
+    }
+}
 
 } // namespace
