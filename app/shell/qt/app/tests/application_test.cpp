@@ -11,6 +11,7 @@
 #include "camvoy/shell/camera_info_page.h"
 #include "camvoy/shell/main_window_model.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -127,6 +128,24 @@ TEST_F(ApplicationTest, ClosingTheMainWindowEndsTheProgramWhileTheTerminalIsOpen
     });
     QApplication::exec(); // returns when the last window that ends the program closes
     EXPECT_FALSE(timedOut);
+}
+
+TEST_F(ApplicationTest, ExitFromTheFileMenuEndsTheProgram)
+{
+    Application app({folder, folder / "config-home" / "Camvoy.conf"});
+    app.Show();
+    QAction *exit = app.Window().Action(shell::command::kExit);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->text().toStdString(), "&Exit");
+    bool timedOut = false;
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    QTimer::singleShot(5000, qApp, [&] {
+        timedOut = true;
+        QApplication::quit();
+    });
+    QApplication::exec();
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(app.Window().isVisible());
 }
 
 } // namespace
