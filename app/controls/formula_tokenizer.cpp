@@ -1,22 +1,13 @@
 #include "controls/formula_tokenizer.h"
 
+#include "camvoy/text.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace camvoy::controls {
 namespace {
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsDigit(char c)
 {
@@ -107,7 +98,7 @@ TokenKind FormulaTokenizer::ReadNumber()
         // A signed 32-bit whole number; longer values saturate instead of wrapping.
         size_t end = start + 2;
         int64_t value = 0;
-        for (int digit; (digit = HexDigit(At(end))) >= 0; ++end)
+        for (int digit; (digit = support::HexDigit(At(end))) >= 0; ++end)
             value = std::min<int64_t>(value * 16 + digit, 0x80000000LL);
         if (end == start + 2)
             return TokenKind::Invalid;

@@ -2,6 +2,8 @@
 
 #include "camvoy/text.h"
 
+#include "camvoy/text.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -12,17 +14,6 @@ namespace {
 
 constexpr uint32_t kMajorNotAvailable = 0xFFF;
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The hexadecimal number a field starts with (after blanks); nullopt when it has no digit
 // or does not fit 32 bits.
 std::optional<uint32_t> ReadHexField(std::string_view field)
@@ -32,8 +23,8 @@ std::optional<uint32_t> ReadHexField(std::string_view field)
         ++at;
     uint64_t value = 0;
     size_t digits = 0;
-    for (; at < field.size() && HexDigit(field[at]) >= 0; ++at, ++digits) {
-        value = value * 16 + static_cast<uint64_t>(HexDigit(field[at]));
+    for (; at < field.size() && support::HexDigit(field[at]) >= 0; ++at, ++digits) {
+        value = value * 16 + static_cast<uint64_t>(support::HexDigit(field[at]));
         if (value > 0xFFFFFFFFu)
             return std::nullopt;
     }

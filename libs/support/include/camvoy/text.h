@@ -23,4 +23,16 @@ std::optional<std::u16string> Utf8ToUtf16(std::string_view text);
 bool CopyToFixed(char16_t *target, size_t capacity, std::u16string_view text);
 bool CopyToFixed(char *target, size_t capacity, std::string_view text);
 
+// The value of a hexadecimal digit in either case, -1 for any other character.
+constexpr int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 } // namespace camvoy::support
