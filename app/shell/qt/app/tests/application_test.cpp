@@ -3,6 +3,7 @@
 #include "qt_environment.h"
 
 #include "app/application.h"
+#include "console_view.h"
 #include "dialog_widget.h"
 #include "main_window.h"
 #include "terminal_window.h"
@@ -14,8 +15,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -103,6 +106,15 @@ TEST_F(ApplicationTest, ConnectsFromTheButtonAndShowsTheCameraInformation)
             identityShown = identityShown || label->text() == "CAMSIM GENERIC ASCII CAMERA";
         EXPECT_TRUE(identityShown);
         testing::SavePng(app.Window(), "application_connected");
+
+        // A raw command typed in the terminal reaches the camera; its reply comes back.
+        app.Terminal().show();
+        app.Terminal().Input()->setText("!=1");
+        QTest::keyClick(app.Terminal().Input(), Qt::Key_Return);
+        const QString console = app.Terminal().Console()->toPlainText();
+        EXPECT_TRUE(console.contains("Connected to camera")) << console.toStdString();
+        EXPECT_TRUE(console.contains("Simulated camera\n>OK")) << console.toStdString();
+        testing::SavePng(app.Terminal(), "application_terminal");
 
         button->click();
         ASSERT_TRUE(testing::WaitFor([&] { return !button->isChecked(); }));
