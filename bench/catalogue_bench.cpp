@@ -1,8 +1,8 @@
 // The catalogue is built at every start-up from the whole "Config" folder. This measures it
 // over 1,000 generated description files against the bare cost of reading their bytes, so the
 // parser's share of start-up time is visible.
-#include "families/description/camera_description.h"
-#include "families/description/description_catalogue.h"
+#include "description/camera_description.h"
+#include "description/description_catalogue.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +71,7 @@ void BuildCatalogue(benchmark::State &state)
 {
     const Folder &folder = TheFolder();
     for (auto _ : state) {
-        camvoy::families::DescriptionCatalogue catalogue;
+        camvoy::description::DescriptionCatalogue catalogue;
         benchmark::DoNotOptimize(catalogue.Build(folder.Path()));
     }
     state.SetItemsProcessed(state.iterations() * kFileCount);
@@ -104,9 +104,9 @@ void ParseInMemory(benchmark::State &state)
         texts.push_back(Description(i));
     for (auto _ : state) {
         for (const std::string &text : texts) {
-            camvoy::families::CCameraDescription description;
+            camvoy::description::CCameraDescription description;
             benchmark::DoNotOptimize(
-                description.LoadText(text, camvoy::families::DESC_LOAD_FILTERS));
+                description.LoadText(text, camvoy::description::DESC_LOAD_FILTERS));
         }
     }
     state.SetItemsProcessed(state.iterations() * kFileCount);

@@ -1,10 +1,9 @@
 // Time of a successful Connect to a simulated camera that paces its replies at the line's
 // byte time, next to the wire time of the exchanges that Connect makes: what the session
 // adds on top of the line itself.
-#include "connection/camera_session.h"
+#include "session/connection/camera_session.h"
 
-#include "families/common/ascii_family_driver.h"
-#include "families/description/description_catalogue.h"
+#include "description/description_catalogue.h"
 
 #include "camsim/simulated_camera.h"
 #include "camvoy/shell/main_window_model.h"
@@ -49,13 +48,10 @@ void BM_ConnectDefaultCamera(benchmark::State &state)
     camsim::SimulatedCamera camera("default", /*realisticTiming=*/true);
     ui::ScriptedHost host;
     shell::MainWindowModel window(host, ".");
-    families::DescriptionCatalogue catalogue; // the camera matches no description
+    description::DescriptionCatalogue catalogue; // the camera matches no description
     session::AppSettings settings = session::DefaultSettings(0, 0);
     settings.port = camera.PortInfo();
-    session::DriverFactories factories;
-    factories.defaultCamera
-        = [&] { return std::make_unique<families::CAsciiFamilyDriver>(host, window.Sheet()); };
-    session::CameraSession session(host, window, catalogue, settings, factories);
+    session::CameraSession session(host, window, catalogue, settings);
 
     std::vector<std::string> commands;
     for (auto _ : state) {

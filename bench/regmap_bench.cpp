@@ -1,7 +1,7 @@
 // Register map look-ups on a map of the size a large description file gives: the terminal
 // resolves a name or an address on every register command.
-#include "regmap/register_map.h"
-#include "regmap/regmap_types.h"
+#include "terminal/regmap/register_map.h"
+#include "terminal/regmap/regmap_types.h"
 
 #include <benchmark/benchmark.h>
 

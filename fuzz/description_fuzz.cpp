@@ -1,6 +1,6 @@
 // The description loader and its attribute readers never read outside the text they are
 // given: libFuzzer's input buffer has exactly `size` bytes, so any overread is caught.
-#include "families/description/camera_description.h"
+#include "description/camera_description.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -8,25 +8,25 @@
 #include <string>
 #include <string_view>
 
-using namespace camvoy::families;
+using namespace camvoy;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     std::string_view text(reinterpret_cast<const char *>(data), size);
-    CCameraDescription description;
-    description.LoadText(text, DESC_LOAD_FILTERS);
+    description::CCameraDescription description;
+    description.LoadText(text, description::DESC_LOAD_FILTERS);
     if (description.ErrorOffset() > size)
         std::abort();
-    description.LoadText(text, DESC_LOAD_ALL);
+    description.LoadText(text, description::DESC_LOAD_ALL);
     if (description.ErrorOffset() > size)
         std::abort();
-    for (const CControlDescription &control : description.Controls()) {
+    for (const description::CControlDescription &control : description.Controls()) {
         int32_t number = 0;
         std::string value;
         control.GetIntAttribute("Num", number);
         control.GetTextAttribute("Mode", value);
     }
     for (const std::string &pattern : description.CameraPatterns())
-        CameraFilterMatch(pattern, "OX2-12A");
+        description::CameraFilterMatch(pattern, "OX2-12A");
     return 0;
 }

@@ -1,7 +1,7 @@
 // The settings file is edited by hand: whatever it holds, reading it must not fail, and what
 // was read must be written back in a form that reads the same.
-#include "settings/app_settings.h"
-#include "settings/settings_format.h"
+#include "session/settings/app_settings.h"
+#include "session/settings/settings_format.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 //   camvoy-desc check FILE...                  load description files in full
 //   camvoy-desc match TEXT [CONFIG-FOLDER]     which files claim an identification text
 #include "controls/formula_evaluator.h"
-#include "families/description/camera_description.h"
-#include "families/description/description_catalogue.h"
-#include "families/description/description_errors.h"
+#include "description/camera_description.h"
+#include "description/description_catalogue.h"
+#include "description/description_errors.h"
 
 #include <charconv>
 #include <cstdio>
@@ -16,7 +16,8 @@
 namespace {
 
 using camvoy::controls::CFormulaEvaluator;
-using namespace camvoy::families;
+using namespace camvoy;
+using namespace camvoy::description;
 
 constexpr int kUsageError = 2;
 
@@ -76,7 +77,7 @@ int Eval(int argc, char **argv)
 // system's text of the few system codes a load can give.
 std::string MessageOf(uint32_t code)
 {
-    if (const char *text = DescriptionErrorText(code))
+    if (const char *text = description::DescriptionErrorText(code))
         return text;
     switch (code) {
     case 1:
@@ -98,8 +99,8 @@ std::string MessageOf(uint32_t code)
 
 bool CheckOne(const char *path)
 {
-    CCameraDescription description;
-    uint32_t code = description.LoadDescription(path, DESC_LOAD_ALL);
+    description::CCameraDescription description;
+    uint32_t code = description.LoadDescription(path, description::DESC_LOAD_ALL);
     description.Close();
     if (code == 0) {
         std::printf("%s: OK (family \"%s\", %zu camera patterns, %zu controls)\n", path,
@@ -107,8 +108,8 @@ bool CheckOne(const char *path)
             description.Controls().size());
         return true;
     }
-    MappedFile file;
-    if (DescriptionErrorText(code) && file.Open(path) == 0) {
+    description::MappedFile file;
+    if (description::DescriptionErrorText(code) && file.Open(path) == 0) {
         TextPosition at = PositionOf(file.Text(), description.ErrorOffset());
         std::printf(
             "%s:%zu:%zu: %s (%u)\n", path, at.line, at.column, MessageOf(code).c_str(), code);
@@ -132,13 +133,13 @@ int Match(int argc, char **argv)
 {
     if (argc < 1 || argc > 2)
         return Usage();
-    std::string folder = argc == 2 ? argv[1] : ConfigFolder(".");
-    DescriptionCatalogue catalogue;
+    std::string folder = argc == 2 ? argv[1] : description::ConfigFolder(".");
+    description::DescriptionCatalogue catalogue;
     catalogue.Build(folder);
-    std::vector<CatalogueMatch> matches = catalogue.FindAll(argv[0]);
-    for (const CatalogueMatch &match : matches) {
+    std::vector<description::CatalogueMatch> matches = catalogue.FindAll(argv[0]);
+    for (const description::CatalogueMatch &match : matches) {
         std::printf("%s\t%s%s\n", match.path.c_str(), match.familyText.c_str(),
-            match.family == CameraFamily::None ? " (no known family)" : "");
+            match.family == core::CameraFamily::None ? " (no known family)" : "");
     }
     if (matches.empty()) {
         std::printf("no description file of %s (%zu loaded) matches \"%s\"\n", folder.c_str(),

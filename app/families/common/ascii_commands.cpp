@@ -3,11 +3,12 @@
 #include "families/common/ascii_family_driver.h"
 
 #include "asclink.h"
-#include "camvoy/shell/string_table.h"
-#include "camvoy/shell/terminal_sink.h"
 #include "camvoy/text.h"
+#include "core/error_numbers.h"
+#include "core/string_table.h"
 #include "families/common/camera_texts.h"
 #include "families/common/family_page.h"
+#include "terminal/terminal_sink.h"
 
 #include <array>
 #include <charconv>
@@ -18,9 +19,6 @@ namespace camvoy::families {
 
 namespace {
 
-constexpr uint32_t kNotSupported = 50;
-constexpr uint32_t kNothingAnswered = 1167;
-constexpr uint32_t kCameraCodes = 10000;
 constexpr uint32_t kAddressBeyondWidth = 13012;
 constexpr size_t kStateAnswer = 500;
 constexpr size_t kVersionAnswer = 255;
@@ -57,19 +55,19 @@ bool CAsciiFamilyDriver::SendRaw(const char *command, char *reply, size_t size)
 uint32_t CAsciiFamilyDriver::LastError(int32_t protocolHandle)
 {
     const uint32_t error = CPA_GetLastErrorW(protocolHandle);
-    return error < kCameraCodes ? error : error - kCameraCodes + ErrorBase();
+    return error < core::kCameraStatusBase ? error : error - core::kCameraStatusBase + ErrorBase();
 }
 
 uint32_t CAsciiFamilyDriver::SendCommand(const char *command, char *reply, size_t size)
 {
     CopyText(reply, size, {});
     if (!connected_)
-        return kNothingAnswered;
+        return core::kErrorDeviceNotConnected;
     if (command == nullptr)
         return 87;
     // The echo setting belongs to the driver, which restores it at Close.
     if (StartsWith(command, "E="))
-        return kNotSupported;
+        return core::kErrorNotSupported;
     if (!SendRaw(command, reply, size))
         return LastError(handle_);
     if (StartsWith(command, "!=")) {
@@ -91,15 +89,15 @@ void CAsciiFamilyDriver::ReportError(uint32_t code, const char *reply)
         return;
     if (code == 0) {
         if (reply != nullptr && reply[0] != '\0')
-            Print(shell::MSGCLASS_REPLY, reply);
-        Print(shell::MSGCLASS_REPLY, ">OK");
-    } else if (code < kCameraCodes) {
-        Print(shell::MSGCLASS_ERROR, ">Error");
+            Print(terminal::MSGCLASS_REPLY, reply);
+        Print(terminal::MSGCLASS_REPLY, ">OK");
+    } else if (code < core::kCameraStatusBase) {
+        Print(terminal::MSGCLASS_ERROR, ">Error");
     } else if (code == kAddressBeyondWidth) {
-        Print(shell::MSGCLASS_ERROR, ">" + shell::LoadString(kAddressBeyondWidth));
+        Print(terminal::MSGCLASS_ERROR, ">" + core::LoadString(kAddressBeyondWidth));
     } else {
         const auto number = static_cast<int64_t>(code) - static_cast<int64_t>(ErrorBase());
-        Print(shell::MSGCLASS_ERROR, ">" + std::to_string(number));
+        Print(terminal::MSGCLASS_ERROR, ">" + std::to_string(number));
     }
 }
 
@@ -109,7 +107,7 @@ bool CAsciiFamilyDriver::SetControlFormatted(ControlId controlId, const std::str
     if (found == byControl_.end())
         return false;
     const std::string command = found->second.code.Text() + "=" + value;
-    Print(shell::MSGCLASS_SENT, command);
+    Print(terminal::MSGCLASS_SENT, command);
     const uint32_t result = SendCommand(command.c_str(), nullptr, 0);
     ReportError(result, nullptr);
     return result == 0;

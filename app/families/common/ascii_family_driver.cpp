@@ -4,14 +4,14 @@
 
 #include "asclink.h"
 #include "camvoy/ui/property_sheet.h"
+#include "core/error_numbers.h"
+#include "description/camera_description.h"
 #include "families/common/family_page.h"
 #include "families/common/save_restore_page.h"
-#include "families/description/camera_description.h"
 
 namespace camvoy::families {
 
 namespace {
-constexpr uint32_t kBadArgument = 87;
 }
 
 CAsciiFamilyDriver::CAsciiFamilyDriver(ui::Host &host, ui::PropertySheet &sheet)
@@ -33,7 +33,7 @@ CAsciiFamilyDriver::~CAsciiFamilyDriver()
 uint32_t CAsciiFamilyDriver::Attach(int32_t protocolHandle)
 {
     if (CPA_IsValidW(protocolHandle) == 0)
-        return kBadArgument;
+        return core::kErrorInvalidParameter;
     handle_ = protocolHandle;
     connected_ = true;
     echoSwitched_ = false;
@@ -79,7 +79,7 @@ void CAsciiFamilyDriver::Close(bool closeLink)
     connected_ = false;
 }
 
-uint32_t CAsciiFamilyDriver::ApplyOptions(const CCameraDescription &description)
+uint32_t CAsciiFamilyDriver::ApplyOptions(const description::CCameraDescription &description)
 {
     uint32_t wait = 0;
     if (const std::string *text = description.GetParam("WaitBetweenChar")) {
@@ -131,7 +131,7 @@ void CAsciiFamilyDriver::ClearTables()
     byCode_.clear();
 }
 
-void CAsciiFamilyDriver::AddDescription(DescId id, CFamilyPage *page)
+void CAsciiFamilyDriver::AddDescription(description::DescId id, CFamilyPage *page)
 {
     descriptions_[id] = page;
 }
@@ -165,8 +165,8 @@ CFamilyPage *CAsciiFamilyDriver::LivePage(CFamilyPage *page) const
 
 uint32_t CAsciiFamilyDriver::ApplyDescriptionFile(const std::string &path)
 {
-    CCameraDescription description;
-    if (uint32_t code = description.LoadDescription(path, DESC_LOAD_ALL)) {
+    description::CCameraDescription description;
+    if (uint32_t code = description.LoadDescription(path, description::DESC_LOAD_ALL)) {
         description.Close();
         return code;
     }
@@ -176,7 +176,7 @@ uint32_t CAsciiFamilyDriver::ApplyDescriptionFile(const std::string &path)
             return code;
         }
     }
-    for (const CControlDescription &entry : description.Controls()) {
+    for (const description::CControlDescription &entry : description.Controls()) {
         const auto found = descriptions_.find(entry.id);
         if (found != descriptions_.end() && found->second != nullptr)
             found->second->ApplyDescription(entry);

@@ -8,9 +8,9 @@
 // Open; replies and errors are printed to the terminal's sink.
 #pragma once
 
+#include "description/desc_id.h"
 #include "families/common/command_code.h"
 #include "families/common/family_driver.h"
-#include "families/description/desc_id.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -41,11 +41,11 @@ public:
 
     uint32_t Attach(int32_t protocolHandle) override;
     void Close(bool closeLink) override;
-    uint32_t ApplyOptions(const CCameraDescription &description) override;
+    uint32_t ApplyOptions(const description::CCameraDescription &description) override;
     void GetIdentity(char *buffer, size_t size) override;
     void GetInfo1(char *buffer, size_t size) override;
     void GetVersions(char *buffer, size_t size) override;
-    CameraFamily GetFamily() const override { return CameraFamily::None; }
+    core::CameraFamily GetFamily() const override { return core::CameraFamily::None; }
     bool SetControl(ControlId controlId, int32_t value) override;
     bool SetControlText(ControlId controlId, const char *text) override;
     bool SendText(const char *text, bool report) override;
@@ -79,7 +79,10 @@ public:
         ControlId control = 0;
         CFamilyPage *page = nullptr;
     };
-    const std::map<DescId, CFamilyPage *> &DescriptionTable() const { return descriptions_; }
+    const std::map<description::DescId, CFamilyPage *> &DescriptionTable() const
+    {
+        return descriptions_;
+    }
     const std::map<ControlId, ControlEntry> &ControlTable() const { return byControl_; }
     const std::map<CommandCode, CodeEntry> &CodeTable() const { return byCode_; }
 
@@ -96,7 +99,7 @@ protected:
 
     // Adds a page to the family in tab order (also to the sheet when the driver opens).
     CFamilyPage *AddFamilyPage(std::unique_ptr<CFamilyPage> page);
-    void AddDescription(DescId id, CFamilyPage *page);
+    void AddDescription(description::DescId id, CFamilyPage *page);
     // One command in both tables; page may be nullptr (a code no control shows).
     void AddCommand(ControlId control, std::string_view code, CFamilyPage *page);
     void AddControlCommand(ControlId control, std::string_view code, CFamilyPage *page);
@@ -129,7 +132,7 @@ private:
     bool echoSwitched_ = false;
     uint32_t lastSaveError_ = 0;
     std::vector<std::unique_ptr<CFamilyPage>> pages_;
-    std::map<DescId, CFamilyPage *> descriptions_;
+    std::map<description::DescId, CFamilyPage *> descriptions_;
     std::map<ControlId, ControlEntry> byControl_;
     std::map<CommandCode, CodeEntry> byCode_;
 };

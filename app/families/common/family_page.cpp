@@ -1,7 +1,7 @@
 #include "families/common/family_page.h"
 
-#include "camvoy/shell/string_table.h"
 #include "controls/value_control.h"
+#include "core/string_table.h"
 
 #include <algorithm>
 
@@ -44,7 +44,7 @@ void CFamilyPage::OnInitDialog()
 
 void CFamilyPage::AddToolTip(int dialogControlId, uint32_t stringId)
 {
-    std::string text = shell::LoadString(stringId);
+    std::string text = core::LoadString(stringId);
     if (controls::CValueControl *control = ValueControl(dialogControlId))
         control->SetToolTip(text);
     SetToolTip(dialogControlId, std::move(text));
@@ -69,22 +69,23 @@ controls::CValueControl *CFamilyPage::CreateValueControl(int placeholderId)
     return valueControls_.back().get();
 }
 
-bool CFamilyPage::ApplyItemList(int dropDownId, const CControlDescription &entry)
+bool CFamilyPage::ApplyItemList(int dropDownId, const description::CControlDescription &entry)
 {
-    const CItemList *list = entry.Items();
+    const description::CItemList *list = entry.Items();
     if (list == nullptr || Find(dropDownId) == nullptr)
         return false;
     std::vector<ui::ListItem> items;
     items.reserve(list->items.size());
-    for (const CItem &item : list->items)
+    for (const description::CItem &item : list->items)
         items.push_back({item.text, item.value});
     SetItems(dropDownId, std::move(items));
     return true;
 }
 
-bool CFamilyPage::ApplyRange(controls::CValueControl &control, const CControlDescription &entry)
+bool CFamilyPage::ApplyRange(
+    controls::CValueControl &control, const description::CControlDescription &entry)
 {
-    const CValueRange *range = entry.Range();
+    const description::CValueRange *range = entry.Range();
     if (range == nullptr)
         return false;
     if (range->hasFormulas) {

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "camvoy/ui/property_sheet.h"
+#include "description/control_description.h"
 #include "families/common/command_code.h"
-#include "families/description/control_description.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +34,7 @@ public:
     // The string-table entry as the tool tip of a control (all parts of a value control).
     void AddToolTip(int dialogControlId, uint32_t stringId);
     // Each family page overrides these for its own controls.
-    virtual bool ApplyDescription(const CControlDescription &) { return false; }
+    virtual bool ApplyDescription(const description::CControlDescription &) { return false; }
     virtual bool ShowControlValue(ControlId, int32_t) { return false; }
     virtual bool Unused4(int, int, int, int) { return false; }
     virtual bool ShowControlText(ControlId, const std::string &) { return false; }
@@ -56,9 +56,10 @@ protected:
     // when the placeholder does not exist.
     controls::CValueControl *CreateValueControl(int placeholderId);
     // Kind 2: the drop-down list gets the items in list order, each value as its data.
-    bool ApplyItemList(int dropDownId, const CControlDescription &entry);
+    bool ApplyItemList(int dropDownId, const description::CControlDescription &entry);
     // Kind 1: formula range with its unit, or a plain range.
-    static bool ApplyRange(controls::CValueControl &control, const CControlDescription &entry);
+    static bool ApplyRange(
+        controls::CValueControl &control, const description::CControlDescription &entry);
     // Moves the group box to (x, y) without resizing; the members and every control lying
     // inside the box keep their offsets from it.
     void MoveGroup(int groupBoxId, const std::vector<int> &members, int x, int y);

@@ -46,21 +46,22 @@ void CGenericFamilyPage::PreparePage()
     }
 }
 
-bool CGenericFamilyPage::ApplyBinding(const PageControl &binding, const CControlDescription &entry)
+bool CGenericFamilyPage::ApplyBinding(
+    const PageControl &binding, const description::CControlDescription &entry)
 {
     switch (binding.kind) {
     case PageControl::Kind::Value: {
         controls::CValueControl *control = ValueControl(binding.dialogId);
         if (control == nullptr)
             return false;
-        if (entry.Kind() == DescKind::Range)
+        if (entry.Kind() == description::DescKind::Range)
             return ApplyRange(*control, entry);
-        return entry.Kind() == DescKind::None;
+        return entry.Kind() == description::DescKind::None;
     }
     case PageControl::Kind::DropDown:
-        if (entry.Kind() == DescKind::ItemList)
+        if (entry.Kind() == description::DescKind::ItemList)
             return ApplyItemList(binding.dialogId, entry);
-        return entry.Kind() == DescKind::None;
+        return entry.Kind() == description::DescKind::None;
     case PageControl::Kind::Radio:
     case PageControl::Kind::Shown:
         // Nothing to take from the entry but its presence.
@@ -69,7 +70,7 @@ bool CGenericFamilyPage::ApplyBinding(const PageControl &binding, const CControl
     return false;
 }
 
-bool CGenericFamilyPage::ApplyDescription(const CControlDescription &entry)
+bool CGenericFamilyPage::ApplyDescription(const description::CControlDescription &entry)
 {
     Init();
     bool applied = false;

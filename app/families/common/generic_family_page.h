@@ -25,7 +25,7 @@ struct PageControl {
         Radio, // the radio buttons of `radios`, each with the value it sends
         Shown, // dialogId and the companions are only shown
     };
-    DescId desc = DescId::None;
+    description::DescId desc = description::DescId::None;
     Kind kind = Kind::Shown;
     ControlId controlId = 0; // 0: the control neither sends nor shows camera values
     int dialogId = 0;
@@ -41,7 +41,7 @@ public:
         int width, int height, std::vector<ui::ControlTemplate> controls,
         std::vector<PageControl> bindings);
 
-    bool ApplyDescription(const CControlDescription &entry) override;
+    bool ApplyDescription(const description::CControlDescription &entry) override;
     bool ShowControlValue(ControlId controlId, int32_t value) override;
     bool ReadControlValue(ControlId controlId, int32_t &value) override;
 
@@ -53,7 +53,8 @@ protected:
     void OnNotify(int id, int code) override;
 
     // Applies one binding; false when the entry's kind does not fit the control.
-    virtual bool ApplyBinding(const PageControl &binding, const CControlDescription &entry);
+    virtual bool ApplyBinding(
+        const PageControl &binding, const description::CControlDescription &entry);
     // Every dialog control a binding brings.
     static std::vector<int> ControlsOf(const PageControl &binding);
 

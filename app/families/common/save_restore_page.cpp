@@ -19,23 +19,23 @@ using RowIndex = CSaveRestorePage::RowIndex;
 
 // Which row and which direction each keyword sets.
 struct Keyword {
-    DescId id;
+    description::DescId id;
     RowIndex row;
     bool save;
 };
 constexpr Keyword kKeywords[] = {
-    {DescId::SAVE_BANK, CSaveRestorePage::kConfig, true},
-    {DescId::RESTORE_BANK, CSaveRestorePage::kConfig, false},
-    {DescId::SAVE_WB, CSaveRestorePage::kWhiteBalance, true},
-    {DescId::RESTORE_WB, CSaveRestorePage::kWhiteBalance, false},
-    {DescId::SAVE_MATRIX, CSaveRestorePage::kColorMatrix, true},
-    {DescId::RESTORE_MATRIX, CSaveRestorePage::kColorMatrix, false},
-    {DescId::SAVE_FPN, CSaveRestorePage::kFpn, true},
-    {DescId::RESTORE_FPN, CSaveRestorePage::kFpn, false},
-    {DescId::SAVE_PRNU, CSaveRestorePage::kPrnu, true},
-    {DescId::RESTORE_PRNU, CSaveRestorePage::kPrnu, false},
-    {DescId::SAVE_LUT, CSaveRestorePage::kLut, true},
-    {DescId::RESTORE_LUT, CSaveRestorePage::kLut, false},
+    {description::DescId::SAVE_BANK, CSaveRestorePage::kConfig, true},
+    {description::DescId::RESTORE_BANK, CSaveRestorePage::kConfig, false},
+    {description::DescId::SAVE_WB, CSaveRestorePage::kWhiteBalance, true},
+    {description::DescId::RESTORE_WB, CSaveRestorePage::kWhiteBalance, false},
+    {description::DescId::SAVE_MATRIX, CSaveRestorePage::kColorMatrix, true},
+    {description::DescId::RESTORE_MATRIX, CSaveRestorePage::kColorMatrix, false},
+    {description::DescId::SAVE_FPN, CSaveRestorePage::kFpn, true},
+    {description::DescId::RESTORE_FPN, CSaveRestorePage::kFpn, false},
+    {description::DescId::SAVE_PRNU, CSaveRestorePage::kPrnu, true},
+    {description::DescId::RESTORE_PRNU, CSaveRestorePage::kPrnu, false},
+    {description::DescId::SAVE_LUT, CSaveRestorePage::kLut, true},
+    {description::DescId::RESTORE_LUT, CSaveRestorePage::kLut, false},
 };
 
 // The ControlIds whose values set a row's bank (69 and 70 also pick a matrix range).
@@ -100,9 +100,9 @@ void CSaveRestorePage::PreparePage()
 }
 
 std::optional<CSaveRestorePage::BankRange> CSaveRestorePage::EntryRange(
-    const CControlDescription &entry)
+    const description::CControlDescription &entry)
 {
-    if (const CValueRange *range = entry.Range())
+    if (const description::CValueRange *range = entry.Range())
         return BankRange {range->Min, range->Max};
     if (!entry.attributes)
         return std::nullopt;
@@ -115,11 +115,11 @@ std::optional<CSaveRestorePage::BankRange> CSaveRestorePage::EntryRange(
     return BankRange {0, static_cast<int32_t>(last)};
 }
 
-bool CSaveRestorePage::ApplyDescription(const CControlDescription &entry)
+bool CSaveRestorePage::ApplyDescription(const description::CControlDescription &entry)
 {
     Init();
     bool applied = false;
-    if (entry.id == DescId::RESTORE_DEFAULT) {
+    if (entry.id == description::DescId::RESTORE_DEFAULT) {
         int32_t bank = 0;
         if (entry.GetIntAttribute("Num", bank) != 0)
             bank = 0;
@@ -139,7 +139,8 @@ bool CSaveRestorePage::ApplyDescription(const CControlDescription &entry)
     return applied;
 }
 
-bool CSaveRestorePage::ApplyBankEntry(RowIndex row, const CControlDescription &entry, bool save)
+bool CSaveRestorePage::ApplyBankEntry(
+    RowIndex row, const description::CControlDescription &entry, bool save)
 {
     if (const std::optional<BankRange> range = EntryRange(entry))
         if (!SetBankRange(row, *range))
@@ -176,11 +177,11 @@ bool CSaveRestorePage::SetBankRange(RowIndex row, BankRange range)
     return true;
 }
 
-bool CSaveRestorePage::ApplyMatrixEntry(const CControlDescription &entry, bool save)
+bool CSaveRestorePage::ApplyMatrixEntry(const description::CControlDescription &entry, bool save)
 {
-    if (const CItemList *list = entry.Items()) {
+    if (const description::CItemList *list = entry.Items()) {
         std::vector<ui::ListItem> items;
-        for (const CItem &item : list->items)
+        for (const description::CItem &item : list->items)
             items.push_back({item.text, item.value});
         const bool any = !items.empty();
         std::optional<BankRange> range;

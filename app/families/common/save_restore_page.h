@@ -41,7 +41,7 @@ public:
 
     CSaveRestorePage(ui::Host &host, CFamilyDriver &driver);
 
-    bool ApplyDescription(const CControlDescription &entry) override;
+    bool ApplyDescription(const description::CControlDescription &entry) override;
     bool ShowControlValue(ControlId controlId, int32_t value) override;
     bool ReadControlValue(ControlId controlId, int32_t &value) override;
 
@@ -70,10 +70,10 @@ private:
     };
 
     void BuildTemplate();
-    bool ApplyBankEntry(RowIndex row, const CControlDescription &entry, bool save);
-    bool ApplyMatrixEntry(const CControlDescription &entry, bool save);
+    bool ApplyBankEntry(RowIndex row, const description::CControlDescription &entry, bool save);
+    bool ApplyMatrixEntry(const description::CControlDescription &entry, bool save);
     // The range an entry gives: its range detail, or 0..Num-1 from its attributes.
-    static std::optional<BankRange> EntryRange(const CControlDescription &entry);
+    static std::optional<BankRange> EntryRange(const description::CControlDescription &entry);
     bool SetBankRange(RowIndex row, BankRange range);
     void SetMatrixRange(bool save, BankRange range);
     void ShowRow(RowIndex row);

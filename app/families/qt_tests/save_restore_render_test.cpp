@@ -4,9 +4,9 @@
 #include "qt_environment.h"
 #include "qt_host.h"
 
+#include "description/camera_description.h"
 #include "families/common/family_driver.h"
 #include "families/common/save_restore_page.h"
-#include "families/description/camera_description.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -30,7 +30,7 @@ public:
     void GetIdentity(char *, size_t) override { }
     void GetInfo1(char *, size_t) override { }
     void GetVersions(char *, size_t) override { }
-    CameraFamily GetFamily() const override { return CameraFamily::None; }
+    core::CameraFamily GetFamily() const override { return core::CameraFamily::None; }
     bool SetControl(ControlId, int32_t) override { return false; }
     bool SaveConfig(uint16_t, uint16_t) override { return true; }
     bool RestoreConfig(uint16_t, uint16_t) override { return true; }
@@ -48,12 +48,12 @@ TEST(SaveRestoreRender, FullDescription)
     widget.resize(page.Width(), page.Height());
     widget.show();
     page.Init();
-    CCameraDescription description;
+    description::CCameraDescription description;
     ASSERT_EQ(description.LoadDescription(
                   std::string(CAMVOY_SOURCE_DIR) + "/app/families/tests/data/save_restore_full.xml",
-                  DESC_LOAD_ALL),
+                  description::DESC_LOAD_ALL),
         0u);
-    for (const CControlDescription &entry : description.Controls())
+    for (const description::CControlDescription &entry : description.Controls())
         EXPECT_TRUE(page.ApplyDescription(entry));
 
     auto *matrices = qobject_cast<QComboBox *>(widget.WidgetOf(CSaveRestorePage::kIdMatrixList));

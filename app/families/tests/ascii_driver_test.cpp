@@ -9,8 +9,8 @@
 #include "camvoy/ui/property_sheet.h"
 #include "camvoy/ui/scripted_host.h"
 #include "controls/value_control.h"
+#include "description/camera_description.h"
 #include "families/common/save_restore_page.h"
-#include "families/description/camera_description.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,9 @@
 namespace camvoy::families {
 namespace {
 
-using shell::MSGCLASS_ERROR;
-using shell::MSGCLASS_REPLY;
-using shell::MSGCLASS_SENT;
+using terminal::MSGCLASS_ERROR;
+using terminal::MSGCLASS_REPLY;
+using terminal::MSGCLASS_SENT;
 using testing::CTestFamilyDriver;
 using testing::RecordingSink;
 
@@ -102,7 +102,7 @@ TEST_F(DefaultCamera, IdentityTextsAndStatus)
     driver.GetVersions(buffer, sizeof buffer);
     EXPECT_STREQ(buffer, " #1 1:1.01 #2 2:2.03");
     EXPECT_EQ(driver.GetStatusText(), u"E=0\rG=100\rO=0\rI=500\rN=unnamed\rbr=0");
-    EXPECT_EQ(driver.GetFamily(), CameraFamily::None);
+    EXPECT_EQ(driver.GetFamily(), core::CameraFamily::None);
     EXPECT_FALSE(driver.HasStatusFlags());
     // The default camera neither reads the state nor switches the echo when attached.
     EXPECT_FALSE(link.Received("E=1"));
@@ -221,18 +221,19 @@ TEST_F(DefaultCamera, SaveConfigurationKinds)
 TEST_F(DefaultCamera, WaitBetweenCharactersFromTheDescription)
 {
     ASSERT_EQ(driver.Attach(link.handle), 0u);
-    CCameraDescription description;
+    description::CCameraDescription description;
     ASSERT_EQ(description.LoadText("<CameraType Name=\"X\"><Param Name=\"WaitBetweenChar\" "
                                    "Val=\"3\"/></CameraType>",
-                  DESC_LOAD_ALL),
+                  description::DESC_LOAD_ALL),
         0u);
     EXPECT_EQ(driver.ApplyOptions(description), 0u);
     CPA_OPTIONS options {sizeof(CPA_OPTIONS), 99};
     ASSERT_NE(CPA_GetOptionsW(link.handle, &options), 0);
     EXPECT_EQ(options.waitBetweenChars, 3u);
 
-    ASSERT_EQ(
-        description.LoadText("<CameraType Name=\"X\"><IHM/></CameraType>", DESC_LOAD_ALL), 0u);
+    ASSERT_EQ(description.LoadText(
+                  "<CameraType Name=\"X\"><IHM/></CameraType>", description::DESC_LOAD_ALL),
+        0u);
     EXPECT_EQ(driver.ApplyOptions(description), 0u);
     ASSERT_NE(CPA_GetOptionsW(link.handle, &options), 0);
     EXPECT_EQ(options.waitBetweenChars, 0u);

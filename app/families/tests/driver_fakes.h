@@ -2,9 +2,9 @@
 // and a driver that records what its pages ask of it.
 #pragma once
 
-#include "camvoy/shell/terminal_sink.h"
 #include "camvoy/ui/scripted_host.h"
 #include "families/common/family_driver.h"
+#include "terminal/terminal_sink.h"
 
 #include <string>
 #include <utility>
@@ -12,7 +12,7 @@
 
 namespace camvoy::families::testing {
 
-class RecordingSink : public shell::CTerminalSink {
+class RecordingSink : public terminal::CTerminalSink {
 public:
     std::vector<std::pair<uint32_t, std::string>> lines;
     void Print(uint32_t messageClass, const std::string &text) override
@@ -43,7 +43,7 @@ public:
     void GetIdentity(char *, size_t) override { }
     void GetInfo1(char *, size_t) override { }
     void GetVersions(char *, size_t) override { }
-    CameraFamily GetFamily() const override { return CameraFamily::None; }
+    core::CameraFamily GetFamily() const override { return core::CameraFamily::None; }
     uint32_t LastError(int32_t) override { return 0; }
     bool SetControl(ControlId id, int32_t value) override
     {

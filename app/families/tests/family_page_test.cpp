@@ -4,8 +4,8 @@
 
 #include "camvoy/ui/scripted_host.h"
 #include "controls/value_control.h"
+#include "description/camera_description.h"
 #include "families/common/generic_family_page.h"
-#include "families/description/camera_description.h"
 
 #include <gtest/gtest.h>
 
@@ -43,21 +43,24 @@ std::unique_ptr<CGenericFamilyPage> MakePage(ui::Host &host, CFamilyDriver &driv
             {kNote, ControlKind::Static, "Note", {16, 200, 100, 14}, 0, 0, {}},
         },
         std::vector<PageControl> {
-            {DescId::GAIN, Kind::Value, 4, kGain, kGainGroup, {kGainCaption}, {}, 11006},
-            {DescId::TIMING_MODE, Kind::DropDown, 1, kModeList, kModeGroup, {}, {}, 11021},
-            {DescId::PATTERN, Kind::Radio, 42, 0, kImageGroup, {}, {{kSensor, 0}, {kTest, 1}},
-                11023},
+            {description::DescId::GAIN, Kind::Value, 4, kGain, kGainGroup, {kGainCaption}, {},
+                11006},
+            {description::DescId::TIMING_MODE, Kind::DropDown, 1, kModeList, kModeGroup, {}, {},
+                11021},
+            {description::DescId::PATTERN, Kind::Radio, 42, 0, kImageGroup, {},
+                {{kSensor, 0}, {kTest, 1}}, 11023},
         });
 }
 
-CControlDescription Entry(const char *text)
+description::CControlDescription Entry(const char *text)
 {
-    CCameraDescription description;
+    description::CCameraDescription description;
     const std::string file
         = std::string("<CameraType Name=\"T\"><IHM>") + text + "</IHM></CameraType>";
-    EXPECT_EQ(description.LoadText(file, DESC_LOAD_ALL), 0u) << text;
+    EXPECT_EQ(description.LoadText(file, description::DESC_LOAD_ALL), 0u) << text;
     EXPECT_EQ(description.Controls().size(), 1u) << text;
-    return description.Controls().empty() ? CControlDescription {} : description.Controls()[0];
+    return description.Controls().empty() ? description::CControlDescription {}
+                                          : description.Controls()[0];
 }
 
 class FamilyPage : public ::testing::Test {

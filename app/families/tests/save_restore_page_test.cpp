@@ -3,8 +3,8 @@
 #include "driver_fakes.h"
 
 #include "camvoy/ui/scripted_host.h"
+#include "description/camera_description.h"
 #include "families/common/save_restore_page.h"
-#include "families/description/camera_description.h"
 
 #include <gtest/gtest.h>
 
@@ -24,11 +24,11 @@ protected:
     // Applies each keyword element in turn; returns what each application answered.
     std::vector<bool> Apply(const std::string &elements)
     {
-        CCameraDescription description;
+        description::CCameraDescription description;
         const std::string file = "<CameraType Name=\"T\"><IHM>" + elements + "</IHM></CameraType>";
-        EXPECT_EQ(description.LoadText(file, DESC_LOAD_ALL), 0u) << elements;
+        EXPECT_EQ(description.LoadText(file, description::DESC_LOAD_ALL), 0u) << elements;
         std::vector<bool> results;
-        for (const CControlDescription &entry : description.Controls())
+        for (const description::CControlDescription &entry : description.Controls())
             results.push_back(page.ApplyDescription(entry));
         return results;
     }
@@ -108,10 +108,10 @@ TEST_F(SaveRestorePage, BankRangesFromTheEntry)
         RecordingDriver otherDriver {otherHost};
         P fresh {otherHost, otherDriver};
         fresh.Init();
-        CCameraDescription description;
+        description::CCameraDescription description;
         ASSERT_EQ(description.LoadText(std::string("<CameraType Name=\"T\"><IHM>") + c.element
                           + "</IHM></CameraType>",
-                      DESC_LOAD_ALL),
+                      description::DESC_LOAD_ALL),
             0u);
         EXPECT_EQ(fresh.ApplyDescription(description.Controls().at(0)), c.applied) << c.element;
         EXPECT_EQ(fresh.IsEmpty(), !c.applied) << c.element;

@@ -20,8 +20,10 @@ void CTestFamilyDriver::CreatePages()
                 {kOffsetControl, ControlKind::Static, "Offset", {16, 92, 348, 22}, 0, 0, {}},
             },
             std::vector<PageControl> {
-                {DescId::GAIN, Kind::Value, kGain, kGainControl, kGainGroup, {}, {}, 11006},
-                {DescId::OFFSET, Kind::Value, kOffset, kOffsetControl, kOffsetGroup, {}, {}, 0},
+                {description::DescId::GAIN, Kind::Value, kGain, kGainControl, kGainGroup, {}, {},
+                    11006},
+                {description::DescId::OFFSET, Kind::Value, kOffset, kOffsetControl, kOffsetGroup,
+                    {}, {}, 0},
             }));
     AddFamilyPage(
         std::make_unique<CGenericFamilyPage>(Host(), *this, kExposurePage, "Exposure", 380, 200,
@@ -37,11 +39,11 @@ void CTestFamilyDriver::CreatePages()
                 {kIntegrationControl, ControlKind::Static, "|us", {16, 140, 348, 22}, 0, 0, {}},
             },
             std::vector<PageControl> {
-                {DescId::TIMING_MODE, Kind::DropDown, kTimingMode, kTimingList, kTimingGroup, {},
-                    {}, 11021},
-                {DescId::PATTERN, Kind::Radio, kImageSource, 0, kImageGroup, {},
+                {description::DescId::TIMING_MODE, Kind::DropDown, kTimingMode, kTimingList,
+                    kTimingGroup, {}, {}, 11021},
+                {description::DescId::PATTERN, Kind::Radio, kImageSource, 0, kImageGroup, {},
                     {{kSensorImage, 0}, {kTestImage, 1}}, 0},
-                {DescId::INTEG_TIME, Kind::Value, kIntegration, kIntegrationControl,
+                {description::DescId::INTEG_TIME, Kind::Value, kIntegration, kIntegrationControl,
                     kIntegrationGroup, {}, {}, 0},
             }));
     AddFamilyPage(std::make_unique<CSaveRestorePage>(Host(), *this));
@@ -49,11 +51,13 @@ void CTestFamilyDriver::CreatePages()
 
 void CTestFamilyDriver::FillDescriptionTable()
 {
-    for (DescId id : {DescId::GAIN, DescId::OFFSET})
+    for (description::DescId id : {description::DescId::GAIN, description::DescId::OFFSET})
         AddDescription(id, Pages()[0].get());
-    for (DescId id : {DescId::TIMING_MODE, DescId::PATTERN, DescId::INTEG_TIME})
+    for (description::DescId id : {description::DescId::TIMING_MODE, description::DescId::PATTERN,
+             description::DescId::INTEG_TIME})
         AddDescription(id, Pages()[1].get());
-    for (DescId id : {DescId::SAVE_BANK, DescId::RESTORE_BANK, DescId::RESTORE_DEFAULT})
+    for (description::DescId id : {description::DescId::SAVE_BANK,
+             description::DescId::RESTORE_BANK, description::DescId::RESTORE_DEFAULT})
         AddDescription(id, Pages()[2].get());
 }
 

@@ -1,29 +1,26 @@
-#include "connection/camera_session.h"
+#include "session/connection/camera_session.h"
 
+#include "session/connection/probe_run.h"
+
+#include "description/description_catalogue.h"
 #include "families/common/camera_texts.h"
 #include "families/common/family_driver.h"
-#include "families/description/description_catalogue.h"
 
-#include "camvoy/shell/error_display.h"
-#include "camvoy/shell/main_window_model.h"
-#include "camvoy/shell/message_format.h"
-#include "camvoy/shell/string_table.h"
-#include "camvoy/shell/terminal_sink.h"
 #include "camvoy/text.h"
 #include "camvoy/ui/events.h"
 #include "camvoy/ui/host.h"
-
-#include <asclink.h>
+#include "core/error_display.h"
+#include "core/error_numbers.h"
+#include "core/message_format.h"
+#include "core/string_table.h"
+#include "terminal/terminal_request.h"
+#include "terminal/terminal_sink.h"
 
 namespace camvoy::session {
 
 namespace {
 
 constexpr uint32_t kProbeBaud = 9600;
-constexpr uint32_t kIdentificationTimeoutMs = 2000;
-constexpr uint32_t kNothingAnswered = 1167;
-constexpr uint32_t kCameraStatusBase = 10000;
-constexpr uint32_t kAsciiMessageBase = 40000;
 constexpr size_t kDriverTextSize = 255;
 
 constexpr uint32_t kMsgConnected = 10009;
@@ -35,12 +32,6 @@ constexpr uint32_t kMsgUnknownFamily = 13006;
 constexpr uint32_t kMsgNoDescription = 13013;
 constexpr uint32_t kMsgPowerCycle = 13017;
 constexpr uint32_t kMsgUnsavedSettings = 12002;
-
-// A camera status (10000 + n) of the ASCII channel becomes its string-table entry.
-uint32_t AsciiCode(uint32_t code)
-{
-    return code > kCameraStatusBase ? code - kCameraStatusBase + kAsciiMessageBase : code;
-}
 
 // Camera texts are 8-bit; the windows show UTF-8.
 std::string FromCameraText(const char *text)
@@ -59,14 +50,13 @@ std::string DriverText(
 
 } // namespace
 
-CameraSession::CameraSession(ui::Host &host, shell::MainWindowModel &window,
-    const families::DescriptionCatalogue &catalogue, AppSettings &settings,
-    DriverFactories factories)
+CameraSession::CameraSession(ui::Host &host, ISessionView &view,
+    const description::DescriptionCatalogue &catalogue, AppSettings &settings, SessionTables tables)
     : host_(host)
-    , window_(window)
+    , view_(view)
     , catalogue_(catalogue)
     , settings_(settings)
-    , factories_(std::move(factories))
+    , tables_(std::move(tables))
 {
 }
 
@@ -76,128 +66,125 @@ CameraSession::~CameraSession()
         driver_->Close(true);
 }
 
-CameraSession::Probe CameraSession::ProbeAscii(int32_t &handle)
+ProbeResult CameraSession::RunProbes()
 {
-    handle = CPA_InitW(&settings_.port);
-    uint32_t code = 0;
-    if (handle == -1) {
-        code = CPA_GetLastErrorW(-1);
-    } else if (!CPA_SendCommandW(handle, "!=0", identification_.data(), kIdentificationSize,
-                   kIdentificationTimeoutMs)) {
-        code = CPA_GetLastErrorW(handle);
-        CPA_CloseW(handle);
-        handle = -1;
+    ProbeResult result;
+    ui::Job job;
+    job.caption = core::LoadString(core::str::kConnect);
+    job.work = [&](ui::JobControl &control) {
+        if (probeRun_) {
+            // An abandoned run may still hold the port for the rest of its call.
+            control.Progress(-1, "Waiting for the previous attempt to end");
+            probeRun_.reset();
+        }
+        probeRun_
+            = std::make_unique<ProbeRun>(settings_.port, DetectionBits(settings_), tables_.probes);
+        result = probeRun_->Await(control);
+    };
+    if (host_.RunJob(job) == ui::JobOutcome::Cancelled && result.kind == ProbeResult::Kind::Found) {
+        result.step->close(result.handle); // Cancel came after the camera answered
+        result = {};
     }
-    identification_.back() = '\0';
-    lastCode_ = AsciiCode(code);
-    if (code == 0)
-        return Probe::Answered;
-    return lastCode_ == kNothingAnswered ? Probe::Nothing : Probe::Failed;
+    return result;
 }
 
-uint32_t CameraSession::IdentifyAscii(int32_t handle)
+uint32_t CameraSession::Identify(const ProbeStep &step, int32_t handle)
 {
-    families::CatalogueMatch match;
-    if (!catalogue_.Find(identification_.data(), match)) {
-        shell::ShowStringMessage(host_, kMsgDefaultCamera, ui::mb::kIconInformation);
-        std::unique_ptr<families::CFamilyDriver> driver
-            = factories_.defaultCamera ? factories_.defaultCamera() : nullptr;
-        const uint32_t result = driver ? driver->Attach(handle) : kMsgUnknownFamily;
-        if (result != 0) {
-            CPA_CloseW(handle);
-            return result;
-        }
-        driver_ = std::move(driver);
-        kind_ = ProtocolKind::AsciiDefault;
-        descriptionPath_.clear();
-        return 0;
+    if (step.fixedFamily != core::CameraFamily::None) {
+        return CreateDriver(
+            families::FindFamily(tables_.families, step.kind, step.fixedFamily), step, handle, "");
     }
+    description::CatalogueMatch match;
+    if (catalogue_.Find(identification_.data(), match)) {
+        return CreateDriver(families::FindFamily(tables_.families, step.kind, match.family), step,
+            handle, match.path);
+    }
+    if (!step.defaultCameraWhenUnmatched) {
+        step.close(handle);
+        return step.unmatchedCode;
+    }
+    core::ShowStringMessage(host_, kMsgDefaultCamera, ui::mb::kIconInformation);
+    return CreateDriver(families::FindFamily(tables_.families, core::ProtocolKind::AsciiDefault,
+                            core::CameraFamily::None),
+        step, handle, "");
+}
 
-    const uint8_t topByte = families::FamilyTopByte(match.family);
-    std::unique_ptr<families::CFamilyDriver> driver
-        = topByte != 0 && factories_.family ? factories_.family(topByte) : nullptr;
+uint32_t CameraSession::CreateDriver(const families::FamilyRow *row, const ProbeStep &step,
+    int32_t handle, const std::string &descriptionPath)
+{
+    std::unique_ptr<families::CFamilyDriver> driver;
+    if (row != nullptr)
+        driver = row->create({host_, view_.Sheet()});
     if (!driver) {
-        CPA_CloseW(handle);
+        step.close(handle);
         return kMsgUnknownFamily;
     }
-    if (const uint32_t result = driver->Open(handle, match.path)) {
+    if (descriptionPath.empty()) {
+        if (const uint32_t result = driver->Attach(handle)) {
+            step.close(handle);
+            return result;
+        }
+    } else if (const uint32_t result = driver->Open(handle, descriptionPath)) {
         driver->Close(true);
         return result;
     }
     driver_ = std::move(driver);
-    kind_ = ProtocolKind::AsciiFamily;
-    descriptionPath_ = match.path;
+    kind_ = row->kind;
+    descriptionPath_ = descriptionPath;
     return 0;
+}
+
+bool CameraSession::BootLoaderAnswers()
+{
+    if (!tables_.bootLoaderCheck)
+        return false;
+    SC_PORTINFOW port = settings_.port;
+    port.baud = kProbeBaud;
+    port.flags = 0;
+    uint32_t status = 1;
+    ui::Job job;
+    job.caption = core::LoadString(core::str::kConnect);
+    job.work = [&](ui::JobControl &control) {
+        control.Progress(-1, "Looking for a camera in its boot loader");
+        status = tables_.bootLoaderCheck(port);
+    };
+    return host_.RunJob(job) == ui::JobOutcome::Finished && status == 0;
 }
 
 void CameraSession::Connect()
 {
     if (connected_)
         return;
-    SC_PORTINFOW &port = settings_.port;
-    const uint32_t configuredBaud = port.baud;
-    port.baud = kProbeBaud;
-    bool answered = false;
-    bool failureShown = false;
-    lastCode_ = 0;
+    kind_ = core::ProtocolKind::None;
     descriptionPath_.clear();
+    identification_.fill('\0');
+    lastCode_ = 0;
 
-    for (int pass = 0; pass < 2 && !failureShown; ++pass) {
-        kind_ = ProtocolKind::None;
-        identification_.fill('\0');
-        if (pass == 1)
-            port.baud = configuredBaud;
-        bool identifyNow = false;
-        int32_t handle = -1;
-        if (settings_.detectAscii) {
-            switch (ProbeAscii(handle)) {
-            case Probe::Nothing:
-                break;
-            case Probe::Failed:
-                shell::ShowError(host_, lastCode_);
-                failureShown = true;
-                break;
-            case Probe::Answered:
-                if (pass == 1) {
-                    identifyNow = true;
-                    break;
-                }
-                answered = answered || identification_[0] != '\0';
-                if (answered && configuredBaud == kProbeBaud) {
-                    identifyNow = true; // the camera already speaks the configured rate
-                } else {
-                    // The camera is told nothing: an ASCII camera takes the new rate from
-                    // its own settings.
-                    CPA_CloseW(handle);
-                }
-                break;
-            }
+    const ProbeResult result = RunProbes();
+    identification_ = result.identification;
+    bool failureShown = false;
+    switch (result.kind) {
+    case ProbeResult::Kind::Cancelled:
+        return; // the operator's choice: nothing to explain
+    case ProbeResult::Kind::Failed:
+        core::ShowError(host_, result.code);
+        return;
+    case ProbeResult::Kind::Found:
+        lastCode_ = Identify(*result.step, result.handle);
+        if (lastCode_ != 0 && lastCode_ != core::kErrorDeviceNotConnected) {
+            core::ShowError(host_, lastCode_);
+            failureShown = true;
         }
-        // The DORVIK and binary-register probes join here once their protocol libraries
-        // are part of the program. Until then a pass without the ASCII probe found nothing.
-        if (!settings_.detectAscii)
-            lastCode_ = kNothingAnswered;
-        if (identifyNow) {
-            lastCode_ = IdentifyAscii(handle);
-            if (lastCode_ != 0 && lastCode_ != kNothingAnswered) {
-                shell::ShowError(host_, lastCode_);
-                failureShown = true;
-            }
-            break;
-        }
+        break;
+    case ProbeResult::Kind::NothingFound:
+        lastCode_ = result.code;
+        break;
     }
-    port.baud = configuredBaud;
 
     if (driver_) {
         ShowConnected();
-    } else if (!failureShown && lastCode_ != 0) {
-        SC_PORTINFOW bootPort = port;
-        bootPort.baud = kProbeBaud;
-        bootPort.flags = 0;
-        const uint32_t status
-            = factories_.bootLoaderCheck ? factories_.bootLoaderCheck(bootPort) : 1;
-        if (status != 0)
-            ReportNoCamera(answered);
+    } else if (!failureShown && lastCode_ != 0 && !BootLoaderAnswers()) {
+        ReportNoCamera(result.answered);
     }
     connected_ = driver_ != nullptr;
     FillInformationPage();
@@ -205,45 +192,45 @@ void CameraSession::Connect()
 
 void CameraSession::ShowConnected()
 {
-    if (kind_ != ProtocolKind::Binary) {
+    if (kind_ != core::ProtocolKind::Binary) {
         driver_->SetSink(Sink());
         if (terminal_ != nullptr)
             terminal_->SetProtocolKind(kind_, descriptionPath_);
     }
-    if (shell::CTerminalSink *sink = Sink()) {
-        sink->Print(shell::MSGCLASS_INFO,
-            shell::FormatString(kMsgConnected, {FromCameraText(identification_.data())}));
+    if (terminal::CTerminalSink *sink = Sink()) {
+        sink->Print(terminal::MSGCLASS_INFO,
+            core::FormatString(kMsgConnected, {FromCameraText(identification_.data())}));
     }
 }
 
 void CameraSession::ReportNoCamera(bool answered)
 {
-    if (lastCode_ == kNothingAnswered) {
-        shell::ShowStringMessage(host_, kMsgNoCamera, ui::mb::kIconError);
+    if (lastCode_ == core::kErrorDeviceNotConnected) {
+        core::ShowStringMessage(host_, kMsgNoCamera, ui::mb::kIconError);
         if (answered)
-            shell::ShowStringMessage(host_, kMsgPowerCycle, ui::mb::kIconWarning);
+            core::ShowStringMessage(host_, kMsgPowerCycle, ui::mb::kIconWarning);
     } else if (lastCode_ == kMsgNoDescription) {
-        shell::ShowStringMessage(host_, kMsgNoDescription, ui::mb::kIconError);
+        core::ShowStringMessage(host_, kMsgNoDescription, ui::mb::kIconError);
     } else {
-        shell::ShowMessage(host_,
-            shell::ErrorText(lastCode_)
-                + "\nPartNumber : " + FromCameraText(identification_.data()),
+        core::ShowMessage(host_,
+            core::ErrorText(lastCode_) + "\nPartNumber : " + FromCameraText(identification_.data()),
             ui::mb::kIconError);
     }
 }
 
 void CameraSession::FillInformationPage()
 {
-    shell::CameraInfoPage &page = window_.InfoPage();
-    if (driver_) {
-        page.Fill(DriverText(&families::CFamilyDriver::GetIdentity, *driver_),
-            DriverText(&families::CFamilyDriver::GetInfo1, *driver_),
-            DriverText(&families::CFamilyDriver::GetVersions, *driver_), descriptionPath_,
-            static_cast<uint32_t>(driver_->GetFamily()));
-    } else {
-        page.Clear();
+    if (!driver_) {
+        view_.ShowCameraInformation(nullptr);
+        return;
     }
-    window_.Sheet().SetActivePage(page);
+    CameraInformation information;
+    information.identity = DriverText(&families::CFamilyDriver::GetIdentity, *driver_);
+    information.userIdentification = DriverText(&families::CFamilyDriver::GetInfo1, *driver_);
+    information.versions = DriverText(&families::CFamilyDriver::GetVersions, *driver_);
+    information.descriptionPath = descriptionPath_;
+    information.family = static_cast<uint32_t>(driver_->GetFamily());
+    view_.ShowCameraInformation(&information);
 }
 
 void CameraSession::Disconnect()
@@ -254,12 +241,12 @@ void CameraSession::Disconnect()
         driver_->Close(true);
         driver_.reset();
     }
-    kind_ = ProtocolKind::None;
+    kind_ = core::ProtocolKind::None;
     descriptionPath_.clear();
     if (terminal_ != nullptr)
-        terminal_->SetProtocolKind(ProtocolKind::None, "");
-    if (shell::CTerminalSink *sink = Sink())
-        sink->Print(shell::MSGCLASS_INFO, shell::LoadString(kMsgDisconnected));
+        terminal_->SetProtocolKind(core::ProtocolKind::None, "");
+    if (terminal::CTerminalSink *sink = Sink())
+        sink->Print(terminal::MSGCLASS_INFO, core::LoadString(kMsgDisconnected));
     connected_ = false;
     FillInformationPage();
 }
@@ -268,7 +255,7 @@ bool CameraSession::ConfirmUnsaved()
 {
     if (!connected_ || !driver_ || !driver_->HasStatusFlags())
         return true;
-    const int answer = shell::ShowStringMessage(host_, kMsgUnsavedSettings,
+    const int answer = core::ShowStringMessage(host_, kMsgUnsavedSettings,
         ui::mb::kYesNo | ui::mb::kIconWarning | ui::mb::kDefaultButton2);
     if (answer == ui::kIdNo) {
         driver_->ShowSaveRestorePage();
@@ -288,7 +275,7 @@ void CameraSession::ToggleConnection()
         else
             Connect();
     }
-    window_.RefreshConnection();
+    view_.ConnectionChanged();
 }
 
 bool CameraSession::QueryClose()
@@ -312,27 +299,38 @@ uint32_t CameraSession::BaudRate() const
     return settings_.port.baud;
 }
 
-shell::CTerminalSink *CameraSession::Sink() const
+terminal::CTerminalSink *CameraSession::Sink() const
 {
     return terminal_ != nullptr ? terminal_->Sink() : nullptr;
 }
 
+void CameraSession::HandleTerminalRequest(const terminal::TerminalRequest &request)
+{
+    terminal::CTerminalSink *sink = Sink();
+    if (!driver_) {
+        if (sink != nullptr)
+            sink->Print(terminal::MSGCLASS_ERROR, core::LoadString(kMsgNotConnected));
+        return;
+    }
+    if (const auto *line = std::get_if<terminal::RawLine>(&request)) {
+        driver_->SendText(line->text.c_str(), true);
+    } else if (const auto *access = std::get_if<terminal::RegisterAccess>(&request)) {
+        if (access->request != nullptr)
+            driver_->AccessRegisters(*access->request, access->notifyPages, true);
+    } else if (sink != nullptr) {
+        // Register-language lines are executed by the console, which sends their accesses.
+        sink->Print(terminal::MSGCLASS_ERROR, core::ErrorText(core::kErrorNotSupported));
+    }
+}
+
 intptr_t CameraSession::OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    if (message == ui::msg::kTerminalRequest) {
-        if (!driver_) {
-            if (shell::CTerminalSink *sink = Sink())
-                sink->Print(shell::MSGCLASS_ERROR, shell::LoadString(kMsgNotConnected));
-        } else if (kind_ == ProtocolKind::Binary) {
-            auto *request = reinterpret_cast<families::tRegAccessRequest *>(lParam);
-            if (request != nullptr)
-                driver_->AccessRegisters(*request, wParam != 0, true);
-        } else if (const auto *line = reinterpret_cast<const std::string *>(lParam)) {
-            driver_->SendText(line->c_str(), true);
-        }
+    if (const terminal::TerminalRequest *request
+        = terminal::TerminalRequestOf(message, wParam, lParam)) {
+        HandleTerminalRequest(*request);
         return 0;
     }
-    if (message == ui::msg::kRegisterChanged && driver_ && kind_ == ProtocolKind::Binary)
+    if (message == ui::msg::kRegisterChanged && driver_ && kind_ == core::ProtocolKind::Binary)
         driver_->RegisterChanged(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
     return 0;
 }

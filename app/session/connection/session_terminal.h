@@ -2,30 +2,26 @@
 // kind of the link (for the binary protocol the terminal loads the camera's register map).
 #pragma once
 
+#include "core/camera_kinds.h"
+
 #include <cstdint>
 #include <string>
 
-namespace camvoy::shell {
+namespace camvoy::terminal {
 class CTerminalSink;
 }
 
 namespace camvoy::session {
 
-// The kind of link the session holds.
-enum class ProtocolKind : uint32_t {
-    None = 0,
-    AsciiFamily = 1, // ASCII protocol, family identified
-    AsciiDefault = 2, // ASCII protocol, the default camera
-    Dorvik = 3,
-    Binary = 4,
-};
+using core::ProtocolKind;
 
 class SessionTerminal {
 public:
     virtual ~SessionTerminal() = default;
-    virtual shell::CTerminalSink *Sink() = 0;
+    virtual terminal::CTerminalSink *Sink() = 0;
     // 0 or an error code (loading a register map can fail).
-    virtual uint32_t SetProtocolKind(ProtocolKind kind, const std::string &descriptionPath) = 0;
+    virtual uint32_t SetProtocolKind(core::ProtocolKind kind, const std::string &descriptionPath)
+        = 0;
 };
 
 } // namespace camvoy::session

@@ -1,7 +1,7 @@
-#include "settings/app_settings.h"
+#include "session/settings/app_settings.h"
 
-#include "settings/atomic_file.h"
-#include "settings/settings_format.h"
+#include "session/settings/atomic_file.h"
+#include "session/settings/settings_format.h"
 
 #include <camvoy/text.h>
 
@@ -177,9 +177,7 @@ void WritePreferences(const AppSettings &settings, SettingsStore &store)
     store.Set(kPreferences, "HT_W", Dword(rect.right) - Dword(rect.left));
     store.Set(kPreferences, "HT_H", Dword(rect.bottom) - Dword(rect.top));
     store.Set(kPreferences, "LastKitstore", settings.lastKitstore);
-    store.Set(kPreferences, "CameraDetection",
-        (settings.detectAscii ? kDetectAscii : 0u) | (settings.detectDorvik ? kDetectDorvik : 0u)
-            | (settings.detectPyral ? kDetectPyral : 0u));
+    store.Set(kPreferences, "CameraDetection", DetectionBits(settings));
 }
 
 } // namespace
@@ -307,6 +305,12 @@ bool ApplicationSettings::Save() const
     SettingsStore store = content ? ParseSettings(*content) : SettingsStore {};
     WriteSettings(m_values, store);
     return SaveSettingsFile(m_file, store);
+}
+
+uint32_t DetectionBits(const AppSettings &settings)
+{
+    return (settings.detectAscii ? kDetectAscii : 0u) | (settings.detectDorvik ? kDetectDorvik : 0u)
+        | (settings.detectPyral ? kDetectPyral : 0u);
 }
 
 } // namespace camvoy::session

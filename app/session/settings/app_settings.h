@@ -3,7 +3,8 @@
 // families. Read at start-up over the defaults, written back when the main window goes.
 #pragma once
 
-#include "settings/settings_store.h"
+#include "core/camera_kinds.h"
+#include "session/settings/settings_store.h"
 
 #include <portway.h>
 
@@ -19,9 +20,9 @@ inline constexpr char16_t kDefaultPortName[] = u"ttyS0";
 inline constexpr char16_t kDevicePathPrefix[] = u"/dev/";
 
 // "CameraDetection" bits.
-inline constexpr uint32_t kDetectAscii = 1;
-inline constexpr uint32_t kDetectDorvik = 2;
-inline constexpr uint32_t kDetectPyral = 4;
+using core::kDetectAscii;
+using core::kDetectDorvik;
+using core::kDetectPyral;
 
 struct WindowRect {
     int32_t left = 0;
@@ -48,6 +49,9 @@ struct AppSettings {
 };
 
 // The settings of a fresh user; the main window stays where it was created.
+// The "CameraDetection" bits of the three detect flags.
+uint32_t DetectionBits(const AppSettings &settings);
+
 AppSettings DefaultSettings(int32_t mainWindowX, int32_t mainWindowY);
 // A COM port's descriptor with its device path and the default line settings.
 SC_PORTINFOW DefaultPort();

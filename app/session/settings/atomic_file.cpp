@@ -1,4 +1,4 @@
-#include "settings/atomic_file.h"
+#include "session/settings/atomic_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "settings/settings_format.h"
+#include "session/settings/settings_format.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 // Lines starting with ";" or "#" are comments.
 #pragma once
 
-#include "settings/settings_store.h"
+#include "session/settings/settings_store.h"
 
 #include <optional>
 #include <string>

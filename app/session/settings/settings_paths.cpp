@@ -1,4 +1,4 @@
-#include "settings/settings_paths.h"
+#include "session/settings/settings_paths.h"
 
 #include <cstdlib>
 #include <pwd.h>

@@ -1,4 +1,4 @@
-#include "settings/settings_store.h"
+#include "session/settings/settings_store.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,6 +1,6 @@
-#include "settings/working_directory.h"
+#include "session/settings/working_directory.h"
 
-#include "settings/settings_paths.h"
+#include "session/settings/settings_paths.h"
 
 namespace camvoy::session {
 namespace fs = std::filesystem;

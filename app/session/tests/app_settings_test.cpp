@@ -1,6 +1,6 @@
-#include "settings/app_settings.h"
-#include "settings/settings_format.h"
-#include "settings/settings_paths.h"
+#include "session/settings/app_settings.h"
+#include "session/settings/settings_format.h"
+#include "session/settings/settings_paths.h"
 
 #include "temp_folder.h"
 

@@ -1,17 +1,18 @@
 // Connect and Disconnect end to end: the session over real pseudo-terminals to simulated
-// cameras, the main window and its message boxes through the scripted host.
-#include "connection/camera_session.h"
+// cameras, its view and message boxes through a recording view and the scripted host.
+#include "session/connection/camera_session.h"
 
+#include "description/description_catalogue.h"
 #include "families/common/family_driver.h"
-#include "families/description/description_catalogue.h"
 
 #include "camsim/simulated_camera.h"
-#include "camvoy/shell/error_display.h"
-#include "camvoy/shell/main_window_model.h"
-#include "camvoy/shell/string_table.h"
-#include "camvoy/shell/terminal_sink.h"
 #include "camvoy/text.h"
+#include "camvoy/ui/property_sheet.h"
 #include "camvoy/ui/scripted_host.h"
+#include "core/error_display.h"
+#include "core/string_table.h"
+#include "terminal/terminal_request.h"
+#include "terminal/terminal_sink.h"
 
 #include <asclink.h>
 #include <gtest/gtest.h>
@@ -22,14 +23,14 @@
 namespace {
 
 using namespace camvoy;
+using core::ProtocolKind;
 using session::CameraSession;
-using session::ProtocolKind;
 namespace fs = std::filesystem;
 
 // A driver that only holds the link, so the session's own behaviour shows.
 class RecordingDriver : public families::CFamilyDriver {
 public:
-    explicit RecordingDriver(families::CameraFamily family)
+    explicit RecordingDriver(core::CameraFamily family)
         : family_(family)
     {
     }
@@ -54,7 +55,7 @@ public:
     void GetIdentity(char *buffer, size_t size) override { std::snprintf(buffer, size, "ID"); }
     void GetInfo1(char *buffer, size_t size) override { std::snprintf(buffer, size, "INFO"); }
     void GetVersions(char *buffer, size_t size) override { std::snprintf(buffer, size, "V"); }
-    families::CameraFamily GetFamily() const override { return family_; }
+    core::CameraFamily GetFamily() const override { return family_; }
     bool SetControl(int, int32_t) override { return false; }
     bool SendText(const char *text, bool) override
     {
@@ -74,13 +75,13 @@ public:
     std::vector<std::string> sent;
 
 private:
-    families::CameraFamily family_;
+    core::CameraFamily family_;
 };
 
-class RecordingTerminal : public session::SessionTerminal, public shell::CTerminalSink {
+class RecordingTerminal : public session::SessionTerminal, public terminal::CTerminalSink {
 public:
-    shell::CTerminalSink *Sink() override { return this; }
-    uint32_t SetProtocolKind(ProtocolKind kind, const std::string &path) override
+    terminal::CTerminalSink *Sink() override { return this; }
+    uint32_t SetProtocolKind(core::ProtocolKind kind, const std::string &path) override
     {
         kinds.emplace_back(kind, path);
         return 0;
@@ -89,8 +90,44 @@ public:
     {
         lines.emplace_back(messageClass, text);
     }
-    std::vector<std::pair<ProtocolKind, std::string>> kinds;
+    std::vector<std::pair<core::ProtocolKind, std::string>> kinds;
     std::vector<std::pair<uint32_t, std::string>> lines;
+};
+
+// The session's view: what it was told to show.
+class RecordingView : public session::ISessionView {
+public:
+    ui::PropertySheet &Sheet() override { return sheet; }
+    void ShowCameraInformation(const session::CameraInformation *shown) override
+    {
+        information = shown != nullptr ? std::optional(*shown) : std::nullopt;
+    }
+    void ConnectionChanged() override { ++changes; }
+
+    ui::PropertySheet sheet {""};
+    std::optional<session::CameraInformation> information;
+    int changes = 0;
+};
+
+// The drivers the tables below create, for the test to look at.
+RecordingDriver *g_lastDriver = nullptr;
+uint32_t g_openResult = 0;
+
+template<core::CameraFamily family>
+std::unique_ptr<families::CFamilyDriver> CreateRecordingDriver(const families::DriverContext &)
+{
+    auto driver = std::make_unique<RecordingDriver>(family);
+    driver->openResult = g_openResult;
+    g_lastDriver = driver.get();
+    return driver;
+}
+
+// Only SELKANA and the default camera have a driver in these tests.
+constexpr families::FamilyRow kTestFamilies[] = {
+    {core::CameraFamily::None, core::ProtocolKind::AsciiDefault, core::kDetectAscii,
+        CreateRecordingDriver<core::CameraFamily::None>},
+    {core::CameraFamily::SELKANA, core::ProtocolKind::AsciiFamily, core::kDetectAscii,
+        CreateRecordingDriver<core::CameraFamily::SELKANA>},
 };
 
 SC_PORTINFOW PortOf(const camsim::SimulatedCamera &camera, uint32_t baud)
@@ -112,27 +149,16 @@ protected:
         catalogue.Build((folder / "Config").string());
         settings.detectAscii = true;
 
-        session::DriverFactories factories;
-        factories.family = [this](uint8_t top) -> std::unique_ptr<families::CFamilyDriver> {
-            if (top != 0x02)
-                return nullptr; // only SELKANA has a driver in these tests
-            auto driver = std::make_unique<RecordingDriver>(families::CameraFamily::SELKANA);
-            driver->openResult = openResult;
-            lastDriver = driver.get();
-            return driver;
-        };
-        factories.defaultCamera = [this] {
-            auto driver = std::make_unique<RecordingDriver>(families::CameraFamily::None);
-            lastDriver = driver.get();
-            return driver;
-        };
-        factories.bootLoaderCheck = [this](const SC_PORTINFOW &port) {
+        g_lastDriver = nullptr;
+        g_openResult = 0;
+        session::SessionTables tables;
+        tables.families = kTestFamilies;
+        tables.bootLoaderCheck = [this](const SC_PORTINFOW &port) {
             bootChecks.push_back(port.baud);
             return 1u; // no boot loader answers
         };
-        session = std::make_unique<CameraSession>(host, window, catalogue, settings, factories);
+        session = std::make_unique<CameraSession>(host, view, catalogue, settings, tables);
         session->SetTerminal(&terminal);
-        window.SetSession(session.get());
     }
     void TearDown() override
     {
@@ -169,13 +195,11 @@ protected:
 
     fs::path folder;
     ui::ScriptedHost host;
-    shell::MainWindowModel window {host, "."};
-    families::DescriptionCatalogue catalogue;
+    RecordingView view;
+    description::DescriptionCatalogue catalogue;
     session::AppSettings settings = session::DefaultSettings(0, 0);
     RecordingTerminal terminal;
     std::unique_ptr<CameraSession> session;
-    RecordingDriver *lastDriver = nullptr;
-    uint32_t openResult = 0;
     std::vector<uint32_t> bootChecks;
 };
 
@@ -186,24 +210,26 @@ TEST_F(SessionTest, UnknownCameraAt9600ConnectsAsTheDefaultCameraInOnePass)
     session->ToggleConnection();
 
     EXPECT_TRUE(session->IsConnected());
-    EXPECT_EQ(session->Kind(), ProtocolKind::AsciiDefault);
-    EXPECT_EQ(Messages(), std::vector<std::string> {shell::LoadString(13004)});
+    EXPECT_EQ(session->Kind(), core::ProtocolKind::AsciiDefault);
+    EXPECT_EQ(Messages(), std::vector<std::string> {core::LoadString(13004)});
     // One opening and one identification: the first handle was kept.
     EXPECT_EQ(camera->Commands(), (std::vector<std::string> {"!=0", "!=0"}));
     ASSERT_FALSE(terminal.lines.empty());
     EXPECT_EQ(terminal.lines.back(),
         std::make_pair(
-            shell::MSGCLASS_INFO, std::string("Connected to camera : \n    CAMSIM UNKNOWN")));
-    EXPECT_EQ(window.InfoPage().Text(shell::CameraInfoPage::kCameraId), "ID");
+            terminal::MSGCLASS_INFO, std::string("Connected to camera : \n    CAMSIM UNKNOWN")));
+    ASSERT_TRUE(view.information);
+    EXPECT_EQ(view.information->identity, "ID");
     EXPECT_EQ(host.waitCursors, 1);
 
     session->ToggleConnection();
     EXPECT_FALSE(session->IsConnected());
-    EXPECT_EQ(session->Kind(), ProtocolKind::None);
-    EXPECT_EQ(
-        terminal.lines.back(), std::make_pair(shell::MSGCLASS_INFO, std::string("Disconnected")));
-    EXPECT_EQ(terminal.kinds.back(), std::make_pair(ProtocolKind::None, std::string()));
-    EXPECT_EQ(window.InfoPage().Text(shell::CameraInfoPage::kCameraId), "");
+    EXPECT_EQ(session->Kind(), core::ProtocolKind::None);
+    EXPECT_EQ(terminal.lines.back(),
+        std::make_pair(terminal::MSGCLASS_INFO, std::string("Disconnected")));
+    EXPECT_EQ(terminal.kinds.back(), std::make_pair(core::ProtocolKind::None, std::string()));
+    EXPECT_FALSE(view.information);
+    EXPECT_EQ(view.changes, 2);
 }
 
 TEST_F(SessionTest, CameraFixedAt9600WithThePortAt38400)
@@ -213,8 +239,8 @@ TEST_F(SessionTest, CameraFixedAt9600WithThePortAt38400)
     session->Connect();
 
     EXPECT_FALSE(session->IsConnected());
-    EXPECT_EQ(Messages(),
-        (std::vector<std::string> {shell::LoadString(13003), shell::LoadString(13017)}));
+    EXPECT_EQ(
+        Messages(), (std::vector<std::string> {core::LoadString(13003), core::LoadString(13017)}));
     EXPECT_EQ(settings.port.baud, 38400u) << "the configured rate is put back";
     EXPECT_EQ(bootChecks, std::vector<uint32_t> {9600});
 }
@@ -236,7 +262,7 @@ TEST_F(SessionTest, CameraAtTheConfiguredRateIsFoundInTheSecondPass)
     session->Connect();
 
     EXPECT_TRUE(session->IsConnected());
-    EXPECT_EQ(session->Kind(), ProtocolKind::AsciiDefault);
+    EXPECT_EQ(session->Kind(), core::ProtocolKind::AsciiDefault);
     EXPECT_EQ(settings.port.baud, 38400u);
     // Pass 0 at 9600 reached nothing the camera understood; pass 1 greeted and identified.
     const std::vector<std::string> commands = camera.Commands();
@@ -252,7 +278,7 @@ TEST_F(SessionTest, WithoutTheAsciiProbeNothingIsFound)
     settings.detectAscii = false; // the other probes are not part of the program yet
     session->Connect();
     EXPECT_FALSE(session->IsConnected());
-    EXPECT_EQ(Messages(), std::vector<std::string> {shell::LoadString(13003)});
+    EXPECT_EQ(Messages(), std::vector<std::string> {core::LoadString(13003)});
     EXPECT_TRUE(camera->Commands().empty());
 }
 
@@ -271,7 +297,7 @@ TEST_F(SessionTest, FamilyWithoutDriverGives13006)
     settings.port = PortOf(*camera, 9600);
     session->Connect();
     EXPECT_FALSE(session->IsConnected());
-    EXPECT_EQ(Messages(), std::vector<std::string> {shell::LoadString(13006)});
+    EXPECT_EQ(Messages(), std::vector<std::string> {core::LoadString(13006)});
     EXPECT_TRUE(bootChecks.empty());
     // The link was closed: the port opens again.
     const int32_t again = CPA_InitW(&settings.port);
@@ -285,10 +311,10 @@ TEST_F(SessionTest, IdentifiedFamilyOpensItsDriverWithTheDescription)
     settings.port = PortOf(*camera, 9600);
     session->Connect();
     ASSERT_TRUE(session->IsConnected());
-    EXPECT_EQ(session->Kind(), ProtocolKind::AsciiFamily);
-    EXPECT_EQ(lastDriver->openedWith, (folder / "Config" / "selkana.xml").string());
-    EXPECT_EQ(terminal.kinds.back().first, ProtocolKind::AsciiFamily);
-    EXPECT_EQ(lastDriver->Sink(), &terminal);
+    EXPECT_EQ(session->Kind(), core::ProtocolKind::AsciiFamily);
+    EXPECT_EQ(g_lastDriver->openedWith, (folder / "Config" / "selkana.xml").string());
+    EXPECT_EQ(terminal.kinds.back().first, core::ProtocolKind::AsciiFamily);
+    EXPECT_EQ(g_lastDriver->Sink(), &terminal);
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -296,10 +322,10 @@ TEST_F(SessionTest, FailedOpenShowsItsCode)
 {
     auto camera = Camera("SELKANA-TEST-7");
     settings.port = PortOf(*camera, 9600);
-    openResult = 13502;
+    g_openResult = 13502;
     session->Connect();
     EXPECT_FALSE(session->IsConnected());
-    EXPECT_EQ(Messages(), std::vector<std::string> {shell::ErrorText(13502)});
+    EXPECT_EQ(Messages(), std::vector<std::string> {core::ErrorText(13502)});
 }
 
 TEST_F(SessionTest, MissingDeviceShowsTheSystemText)
@@ -313,7 +339,7 @@ TEST_F(SessionTest, MissingDeviceShowsTheSystemText)
     settings.port = port;
     session->Connect();
     EXPECT_FALSE(session->IsConnected());
-    EXPECT_EQ(Messages(), std::vector<std::string> {shell::ErrorText(2)});
+    EXPECT_EQ(Messages(), std::vector<std::string> {core::ErrorText(2)});
     EXPECT_TRUE(bootChecks.empty());
 }
 
@@ -323,15 +349,15 @@ TEST_F(SessionTest, UnsavedSettingsAndNoKeepTheConnection)
     settings.port = PortOf(*camera, 9600);
     session->Connect();
     ASSERT_TRUE(session->IsConnected());
-    lastDriver->MarkUnsaved();
+    g_lastDriver->MarkUnsaved();
     host.messages.clear();
     host.answers.push_back(ui::kIdNo);
 
     session->ToggleConnection();
     EXPECT_TRUE(session->IsConnected());
-    EXPECT_EQ(lastDriver->saveRestoreShown, 1);
+    EXPECT_EQ(g_lastDriver->saveRestoreShown, 1);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, shell::LoadString(12002));
+    EXPECT_EQ(host.messages[0].text, core::LoadString(12002));
     EXPECT_EQ(
         host.messages[0].flags, ui::mb::kYesNo | ui::mb::kIconWarning | ui::mb::kDefaultButton2);
 
@@ -343,18 +369,73 @@ TEST_F(SessionTest, UnsavedSettingsAndNoKeepTheConnection)
 
 TEST_F(SessionTest, TerminalLinesGoToTheDriverOrSayNotConnected)
 {
-    std::string line = "G=12";
-    session->OnMessage(ui::msg::kTerminalRequest, 0, reinterpret_cast<intptr_t>(&line));
-    EXPECT_EQ(
-        terminal.lines.back(), std::make_pair(shell::MSGCLASS_ERROR, std::string("Not connected")));
+    const terminal::TerminalRequest line = terminal::RawLine {"G=12"};
+    // The main window hands its messages to the session.
+    struct Window : ui::MessageTarget {
+        CameraSession *session;
+        intptr_t HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override
+        {
+            return session->OnMessage(message, wParam, lParam);
+        }
+    } window;
+    window.session = session.get();
+    host.SetMainWindow(&window);
+    terminal::SendTerminalRequest(host, line);
+    EXPECT_EQ(terminal.lines.back(),
+        std::make_pair(terminal::MSGCLASS_ERROR, std::string("Not connected")));
 
     auto camera = Camera("CAMSIM UNKNOWN");
     settings.port = PortOf(*camera, 9600);
     session->Connect();
     ASSERT_TRUE(session->IsConnected());
-    EXPECT_EQ(
-        session->OnMessage(ui::msg::kTerminalRequest, 0, reinterpret_cast<intptr_t>(&line)), 0);
-    EXPECT_EQ(lastDriver->sent, std::vector<std::string> {"G=12"});
+    EXPECT_EQ(terminal::SendTerminalRequest(host, line), 0);
+    EXPECT_EQ(g_lastDriver->sent, std::vector<std::string> {"G=12"});
+    // A bare pointer in the message's place is not a request and reaches nobody.
+    std::string stray = "G=13";
+    session->OnMessage(ui::msg::kTerminalRequest, 0, reinterpret_cast<intptr_t>(&stray));
+    EXPECT_EQ(g_lastDriver->sent, std::vector<std::string> {"G=12"});
+    host.SetMainWindow(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SessionTest, ConnectRunsAsAJobNamingEachProbe)
+{
+    auto camera = Camera("CAMSIM UNKNOWN");
+    settings.port = PortOf(*camera, 38400);
+    camera->InjectFault(camsim::Fault::Silence().Times(0));
+    session->Connect();
+
+    ASSERT_FALSE(host.jobs.empty());
+    std::vector<std::string> texts;
+    for (const auto &[fraction, text] : host.jobs.front().reports)
+        texts.push_back(text);
+    EXPECT_EQ(texts,
+        (std::vector<std::string> {
+            "ASCII probe at 9600 baud (pass 1 of 2)", "ASCII probe at 38400 baud (pass 2 of 2)"}));
+    EXPECT_EQ(Messages(), std::vector<std::string> {core::LoadString(13003)});
+}
+
+TEST_F(SessionTest, CancelledConnectShowsNothingAndFreesThePort)
+{
+    auto camera = Camera("CAMSIM UNKNOWN");
+    settings.port = PortOf(*camera, 9600);
+    camera->InjectFault(camsim::Fault::Silence().Times(0));
+    host.cancelJobAfterReports = 1; // Cancel while the first probe waits for the camera
+    session->Connect();
+
+    EXPECT_FALSE(session->IsConnected());
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(bootChecks.empty());
+    EXPECT_EQ(settings.port.baud, 9600u);
+
+    // The next Connect waits for the abandoned probe to let go of the port, then connects.
+    camera->ClearFaults();
+    host.cancelJobAfterReports.reset();
+    session->Connect();
+    EXPECT_TRUE(session->IsConnected());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "settings/atomic_file.h"
-#include "settings/settings_format.h"
-#include "settings/settings_store.h"
+#include "session/settings/atomic_file.h"
+#include "session/settings/settings_format.h"
+#include "session/settings/settings_store.h"
 
 #include "temp_folder.h"
 

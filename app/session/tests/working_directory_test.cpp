@@ -1,4 +1,4 @@
-#include "settings/working_directory.h"
+#include "session/settings/working_directory.h"
 
 #include "temp_folder.h"
 

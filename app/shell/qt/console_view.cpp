@@ -1,6 +1,6 @@
 #include "console_view.h"
 
-#include "camvoy/shell/terminal_sink.h"
+#include "terminal/terminal_sink.h"
 
 #include <QFontDatabase>
 #include <QScrollBar>
@@ -18,7 +18,7 @@ ConsoleView::ConsoleView(QWidget *parent)
 
 QString ConsoleView::FontFamily()
 {
-    const QString wanted = shell::kConsoleFont;
+    const QString wanted = terminal::kConsoleFont;
     if (QFontDatabase::families().contains(wanted))
         return wanted;
     for (const char *fallback : {"DejaVu Sans Mono", "Liberation Mono"})
@@ -29,7 +29,7 @@ QString ConsoleView::FontFamily()
 
 void ConsoleView::Append(uint32_t messageClass, const std::string &text)
 {
-    shell::MessageStyle style = shell::StyleOfClass(messageClass);
+    terminal::MessageStyle style = terminal::StyleOfClass(messageClass);
     QTextCharFormat format;
     format.setFontFamilies({FontFamily()});
     format.setFontPointSize(style.points);

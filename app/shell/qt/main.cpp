@@ -1,7 +1,7 @@
 #include "app/application.h"
 
-#include "settings/settings_paths.h"
-#include "settings/working_directory.h"
+#include "session/settings/settings_paths.h"
+#include "session/settings/working_directory.h"
 
 #include <QApplication>
 

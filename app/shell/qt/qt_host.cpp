@@ -1,6 +1,7 @@
 #include "qt_host.h"
 
 #include "dialog_widget.h"
+#include "job_dialog.h"
 #include "wizard_dialog.h"
 
 #include "camvoy/ui/dialog.h"
@@ -209,6 +210,11 @@ void QtHost::ForgetDialog(ui::Dialog &dialog)
 bool QtHost::HasTimer(const ui::Dialog &dialog, int timerId) const
 {
     return timers_.contains({&dialog, timerId});
+}
+
+ui::JobOutcome QtHost::RunJob(const ui::Job &job)
+{
+    return RunJobWithDialog(window_, job);
 }
 
 void QtHost::BeginWaitCursor()

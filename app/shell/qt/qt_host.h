@@ -41,6 +41,7 @@ public:
     std::optional<std::string> ClipboardText() override;
     uint32_t ShellOpen(const std::string &target) override;
     void PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    ui::JobOutcome RunJob(const ui::Job &job) override;
 
     bool HasTimer(const ui::Dialog &dialog, int timerId) const;
 

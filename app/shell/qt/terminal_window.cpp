@@ -1,5 +1,7 @@
 #include "terminal_window.h"
 
+#include "terminal/terminal_request.h"
+
 #include "console_view.h"
 
 #include "camvoy/ui/events.h"
@@ -49,8 +51,8 @@ void TerminalWindow::Submit()
     if (line.empty())
         return;
     input_->clear();
-    Print(shell::MSGCLASS_INPUT, line);
-    host_.SendToMainWindow(ui::msg::kTerminalRequest, 0, reinterpret_cast<intptr_t>(&line));
+    Print(terminal::MSGCLASS_INPUT, line);
+    terminal::SendTerminalRequest(host_, terminal::RawLine {std::move(line)});
 }
 
 void TerminalWindow::closeEvent(QCloseEvent *event)

@@ -2,8 +2,8 @@
 // whose typed lines go to the main window. Closing it only hides it.
 #pragma once
 
-#include "camvoy/shell/terminal_sink.h"
 #include "camvoy/ui/host.h"
+#include "terminal/terminal_sink.h"
 
 #include <QWidget>
 
@@ -15,7 +15,7 @@ namespace camvoy::qt {
 
 class ConsoleView;
 
-class TerminalWindow : public QWidget, public shell::CTerminalSink {
+class TerminalWindow : public QWidget, public terminal::CTerminalSink {
     Q_OBJECT
 public:
     explicit TerminalWindow(ui::Host &host, QWidget *parent = nullptr);

@@ -1,7 +1,7 @@
 #include "camvoy/shell/about.h"
 
-#include "camvoy/shell/message_format.h"
-#include "camvoy/shell/string_table.h"
+#include "core/message_format.h"
+#include "core/string_table.h"
 
 #include <charconv>
 #include <vector>
@@ -11,6 +11,10 @@
 #endif
 
 namespace camvoy::shell {
+
+using core::FormatString;
+using core::LoadString;
+namespace str = core::str;
 
 FileVersion ParseVersion(std::string_view text)
 {

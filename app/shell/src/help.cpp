@@ -1,7 +1,7 @@
 #include "camvoy/shell/help.h"
 
-#include "camvoy/shell/error_display.h"
-#include "camvoy/shell/string_table.h"
+#include "core/error_display.h"
+#include "core/string_table.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +10,11 @@
 #include <system_error>
 
 namespace camvoy::shell {
+
+using core::LoadString;
+using core::ShowError;
+using core::ShowStringMessage;
+namespace str = core::str;
 namespace {
 
 struct Language {

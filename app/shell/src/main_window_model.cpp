@@ -1,12 +1,17 @@
 #include "camvoy/shell/main_window_model.h"
 
 #include "camvoy/shell/about.h"
-#include "camvoy/shell/error_display.h"
 #include "camvoy/shell/help.h"
-#include "camvoy/shell/message_format.h"
-#include "camvoy/shell/string_table.h"
+#include "core/error_display.h"
+#include "core/message_format.h"
+#include "core/string_table.h"
+#include "terminal/terminal_request.h"
 
 namespace camvoy::shell {
+
+using core::FormatString;
+using core::LoadString;
+namespace str = core::str;
 
 MainWindowModel::MainWindowModel(ui::Host &host, std::string workingDirectory)
     : Dialog(host, 0, "Camvoy", 480, 420)
@@ -34,7 +39,7 @@ MainWindowModel::~MainWindowModel()
     sheet_.RemovePage(infoPage_);
 }
 
-void MainWindowModel::SetSession(ISessionControl *session)
+void MainWindowModel::SetSession(session::ISessionControl *session)
 {
     session_ = session;
     RefreshConnection();
@@ -168,6 +173,17 @@ void MainWindowModel::RefreshConnection()
     NotifyRefresh();
 }
 
+void MainWindowModel::ShowCameraInformation(const session::CameraInformation *information)
+{
+    if (information != nullptr) {
+        infoPage_.Fill(information->identity, information->userIdentification,
+            information->versions, information->descriptionPath, information->family);
+    } else {
+        infoPage_.Clear();
+    }
+    sheet_.SetActivePage(infoPage_);
+}
+
 bool MainWindowModel::QueryClose()
 {
     return session_ ? session_->QueryClose() : true;
@@ -199,8 +215,8 @@ intptr_t MainWindowModel::HandleMessage(uint32_t message, uintptr_t wParam, intp
 {
     if (session_)
         return session_->OnMessage(message, wParam, lParam);
-    if (message == ui::msg::kTerminalRequest && sink_)
-        sink_->Print(MSGCLASS_ERROR, LoadString(str::kNotConnected));
+    if (terminal::TerminalRequestOf(message, wParam, lParam) != nullptr && sink_)
+        sink_->Print(terminal::MSGCLASS_ERROR, core::LoadString(core::str::kNotConnected));
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "camvoy/shell/about.h"
 #include "camvoy/shell/main_window_model.h"
 #include "camvoy/ui/scripted_host.h"
+#include "terminal/terminal_request.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using M = MainWindowModel;
 
-class FakeSession : public ISessionControl {
+class FakeSession : public session::ISessionControl {
 public:
     bool connected = false;
     bool allowClose = true;
@@ -31,7 +32,7 @@ public:
     }
 };
 
-class RecordingSink : public CTerminalSink {
+class RecordingSink : public terminal::CTerminalSink {
 public:
     std::vector<std::pair<uint32_t, std::string>> lines;
     void Print(uint32_t messageClass, const std::string &text) override
@@ -177,14 +178,15 @@ TEST_F(MainWindowTest, TerminalRequestsWithoutSessionPrintNotConnected)
     RecordingSink sink;
     model.SetTerminalSink(&sink);
     host.SetMainWindow(&model);
-    host.SendToMainWindow(ui::msg::kTerminalRequest, 0, 0);
+    terminal::SendTerminalRequest(host, terminal::RawLine {"G=1"});
     host.PostToMainWindow(ui::msg::kRegisterChanged, 0x1004, 1);
     host.DeliverPosted();
     ASSERT_EQ(sink.lines.size(), 1u);
-    EXPECT_EQ(sink.lines[0], (std::pair<uint32_t, std::string> {MSGCLASS_ERROR, "Not connected"}));
+    EXPECT_EQ(sink.lines[0],
+        (std::pair<uint32_t, std::string> {terminal::MSGCLASS_ERROR, "Not connected"}));
 
     model.SetSession(&session);
-    host.SendToMainWindow(ui::msg::kTerminalRequest, 0, 0);
+    terminal::SendTerminalRequest(host, terminal::RawLine {"G=1"});
     EXPECT_EQ(session.messages, (std::vector<uint32_t> {ui::msg::kTerminalRequest}));
 }
 

@@ -1,4 +1,4 @@
-#include "regmap/bit_field.h"
+#include "terminal/regmap/bit_field.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "regmap/register.h"
+#include "terminal/regmap/register.h"
 
-#include "regmap/regmap_types.h"
+#include "terminal/regmap/regmap_types.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 // A named register, or a block of consecutive registers of one width, with its bit fields.
 #pragma once
 
-#include "regmap/bit_field.h"
+#include "terminal/regmap/bit_field.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // are borrowed pointers, valid while the map lives.
 #pragma once
 
-#include "regmap/register_zone.h"
+#include "terminal/regmap/register_zone.h"
 
 #include <cstddef>
 #include <cstdint>

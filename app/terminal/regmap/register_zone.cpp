@@ -1,6 +1,6 @@
-#include "regmap/register_zone.h"
+#include "terminal/regmap/register_zone.h"
 
-#include "regmap/regmap_types.h"
+#include "terminal/regmap/regmap_types.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // A named address range of the register map and the registers that lie in it.
 #pragma once
 
-#include "regmap/register.h"
+#include "terminal/regmap/register.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,8 @@
 // numbers the insertion operations return (string-table entries of the same number).
 #pragma once
 
+#include "core/error_numbers.h"
+
 #include <cstdint>
 
 namespace camvoy::terminal {
@@ -17,7 +19,7 @@ inline constexpr uint16_t REGTYPE_STR = 0x500;
 
 enum RegmapError : uint32_t {
     kRegmapOk = 0,
-    kRegmapNoObject = 87,
+    kRegmapNoObject = core::kErrorInvalidParameter,
     kRegmapZoneExists = 30028,
     kRegmapRegisterExists = 30029,
     kRegmapRegisterAddressExists = 30030,

@@ -1,5 +1,5 @@
-#include "regmap/register_map.h"
-#include "regmap/regmap_types.h"
+#include "terminal/regmap/register_map.h"
+#include "terminal/regmap/regmap_types.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,10 @@
 #include "qt_host.h"
 #include "terminal_window.h"
 
-#include "connection/camera_session.h"
-#include "families/common/ascii_family_driver.h"
-#include "families/description/description_catalogue.h"
-#include "settings/app_settings.h"
+#include "description/description_catalogue.h"
+#include "session/connection/camera_session.h"
+#include "session/settings/app_settings.h"
 
-#include "camvoy/errors.h"
 #include "camvoy/shell/main_window_model.h"
 
 #include <QApplication>
@@ -25,9 +23,12 @@ namespace {
 // come with the terminal's own work; until then every kind of link is accepted as it is.
 class TerminalLink : public session::SessionTerminal {
 public:
-    explicit TerminalLink(TerminalWindow &window) : window_(window) { }
-    shell::CTerminalSink *Sink() override { return &window_; }
-    uint32_t SetProtocolKind(session::ProtocolKind, const std::string &) override { return 0; }
+    explicit TerminalLink(TerminalWindow &window)
+        : window_(window)
+    {
+    }
+    terminal::CTerminalSink *Sink() override { return &window_; }
+    uint32_t SetProtocolKind(core::ProtocolKind, const std::string &) override { return 0; }
 
 private:
     TerminalWindow &window_;
@@ -61,7 +62,7 @@ struct Application::Parts {
 
     QtHost host;
     session::ApplicationSettings settings;
-    families::DescriptionCatalogue catalogue;
+    description::DescriptionCatalogue catalogue;
     shell::MainWindowModel model;
     TerminalWindow terminal;
     TerminalLink terminalLink;
@@ -81,18 +82,8 @@ Application::Application(const Options &options)
     p.model.SetTerminalSink(&p.terminal);
     p.host.SetMainWindow(&p.model);
 
-    session::DriverFactories factories;
-    // The family drivers join as they are built; a family without one is refused (13006).
-    factories.family = [](uint8_t) { return std::unique_ptr<families::CFamilyDriver>(); };
-    factories.defaultCamera = [&p]() -> std::unique_ptr<families::CFamilyDriver> {
-        return std::make_unique<families::CAsciiFamilyDriver>(p.host, p.model.Sheet());
-    };
-    // The boot loader library is not part of the program yet: no boot loader can answer.
-    factories.bootLoaderCheck = [](const SC_PORTINFOW &) {
-        return static_cast<uint32_t>(support::kErrorNotSupported);
-    };
-    p.session = std::make_unique<session::CameraSession>(p.host, p.model, p.catalogue,
-                                                         p.settings.Values(), factories);
+    p.session = std::make_unique<session::CameraSession>(
+        p.host, p.model, p.catalogue, p.settings.Values());
     p.session->SetTerminal(&p.terminalLink);
     p.model.SetSession(p.session.get());
 
@@ -103,8 +94,8 @@ Application::Application(const Options &options)
     p.terminal.SetVisibilityListener([&p](bool visible) { p.model.SetTerminalVisible(visible); });
     namespace command = shell::command;
     p.model.SetCommandHandler(command::kExit, [&p] { p.window->close(); });
-    p.model.SetCommandHandler(command::kTerminal,
-                              [&p] { p.terminal.setVisible(!p.terminal.isVisible()); });
+    p.model.SetCommandHandler(
+        command::kTerminal, [&p] { p.terminal.setVisible(!p.terminal.isVisible()); });
     p.window->Refresh();
 }
 
@@ -113,7 +104,7 @@ Application::~Application()
     Parts &p = *parts_;
     const QPoint position = PositionOf(*p.window);
     session::RecordWindowsAtClose(p.settings.Values(), position.x(), position.y(),
-                                  p.terminal.isVisible(), RectOf(p.terminal));
+        p.terminal.isVisible(), RectOf(p.terminal));
     p.session->Disconnect();
     p.model.SetSession(nullptr);
     p.host.SetMainWindow(nullptr);
@@ -124,8 +115,8 @@ void Application::Show()
 {
     Parts &p = *parts_;
     const bool shiftHeld = QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
-    const session::StartupPlacement place =
-        session::PlaceWindowsAtStartup(p.settings.Values(), shiftHeld);
+    const session::StartupPlacement place
+        = session::PlaceWindowsAtStartup(p.settings.Values(), shiftHeld);
     if (place.restore && place.mainX != kUnplaced) {
         p.window->move(place.mainX, place.mainY);
         const session::WindowRect &r = place.terminal;
@@ -136,7 +127,13 @@ void Application::Show()
         p.terminal.show();
 }
 
-MainWindow &Application::Window() { return *parts_->window; }
-TerminalWindow &Application::Terminal() { return parts_->terminal; }
+MainWindow &Application::Window()
+{
+    return *parts_->window;
+}
+TerminalWindow &Application::Terminal()
+{
+    return parts_->terminal;
+}
 
 } // namespace camvoy::qt

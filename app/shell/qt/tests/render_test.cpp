@@ -26,7 +26,7 @@ namespace {
 using testing::SavePng;
 using M = shell::MainWindowModel;
 
-class FakeSession : public shell::ISessionControl {
+class FakeSession : public session::ISessionControl {
 public:
     bool connected = false;
     bool IsConnected() const override { return connected; }
@@ -142,14 +142,14 @@ TEST(DialogRender, TerminalWindowShowsEveryClassInItsStyle)
     TerminalWindow terminal(host);
     terminal.show();
     const std::pair<uint32_t, const char *> lines[] = {
-        {shell::MSGCLASS_PROMPT, ">>"},
-        {shell::MSGCLASS_INPUT, "r MODE"},
-        {shell::MSGCLASS_SENT, "ga1=120"},
-        {shell::MSGCLASS_ERROR, "Not connected"},
-        {shell::MSGCLASS_VALUE, "0010 h = 0x03"},
-        {shell::MSGCLASS_FIELD, "  b0-1 : SPEED = 3"},
-        {shell::MSGCLASS_INFO, "Connected to camera : \n    OV4K"},
-        {shell::MSGCLASS_REPLY, "OK"},
+        {terminal::MSGCLASS_PROMPT, ">>"},
+        {terminal::MSGCLASS_INPUT, "r MODE"},
+        {terminal::MSGCLASS_SENT, "ga1=120"},
+        {terminal::MSGCLASS_ERROR, "Not connected"},
+        {terminal::MSGCLASS_VALUE, "0010 h = 0x03"},
+        {terminal::MSGCLASS_FIELD, "  b0-1 : SPEED = 3"},
+        {terminal::MSGCLASS_INFO, "Connected to camera : \n    OV4K"},
+        {terminal::MSGCLASS_REPLY, "OK"},
     };
     for (auto [messageClass, text] : lines)
         terminal.Print(messageClass, text);

@@ -84,6 +84,41 @@ void ScriptedHost::PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t
     posted.push_back({message, wParam, lParam});
 }
 
+namespace {
+
+// Records every report and presses Cancel when the script says so.
+class RecordingJobControl : public JobControl {
+public:
+    RecordingJobControl(ScriptedHost::RecordedJob &record, std::optional<unsigned> cancelAfter)
+        : record_(record)
+        , cancelAfter_(cancelAfter)
+    {
+    }
+    void Progress(double fraction, const std::string &text) override
+    {
+        record_.reports.emplace_back(fraction, text);
+        if (cancelAfter_ && record_.reports.size() >= *cancelAfter_)
+            record_.cancelled = true;
+    }
+    bool Cancelled() const override { return record_.cancelled; }
+
+private:
+    ScriptedHost::RecordedJob &record_;
+    std::optional<unsigned> cancelAfter_;
+};
+
+} // namespace
+
+JobOutcome ScriptedHost::RunJob(const Job &job)
+{
+    jobs.push_back({job.caption, job.transferDialog, {}, cancelJobAfterReports == 0u});
+    RecordedJob &record = jobs.back();
+    RecordingJobControl control(record, cancelJobAfterReports);
+    if (job.work)
+        job.work(control);
+    return record.cancelled ? JobOutcome::Cancelled : JobOutcome::Finished;
+}
+
 bool ScriptedHost::HasTimer(const Dialog &dialog, int timerId) const
 {
     return timers_.contains({&dialog, timerId});

@@ -4,11 +4,12 @@
 #pragma once
 
 #include "camvoy/shell/camera_info_page.h"
-#include "camvoy/shell/session_control.h"
-#include "camvoy/shell/terminal_sink.h"
 #include "camvoy/ui/dialog.h"
 #include "camvoy/ui/host.h"
 #include "camvoy/ui/property_sheet.h"
+#include "session/session_control.h"
+#include "session/session_view.h"
+#include "terminal/terminal_sink.h"
 
 #include <functional>
 #include <map>
@@ -46,7 +47,7 @@ struct MenuItemState {
     bool checked = false;
 };
 
-class MainWindowModel : public ui::Dialog, public ui::MessageTarget {
+class MainWindowModel : public ui::Dialog, public ui::MessageTarget, public session::ISessionView {
 public:
     static constexpr int kConnectButton = 1100;
     static constexpr int kConnectedPicture = 1101;
@@ -61,8 +62,8 @@ public:
     ~MainWindowModel() override;
 
     // Collaborators; each may be absent until its feature exists.
-    void SetSession(ISessionControl *session);
-    void SetTerminalSink(CTerminalSink *sink) { sink_ = sink; }
+    void SetSession(session::ISessionControl *session);
+    void SetTerminalSink(terminal::CTerminalSink *sink) { sink_ = sink; }
     // A feature's command handler; a command without one is shown disabled.
     void SetCommandHandler(int commandId, std::function<void()> handler);
     void SetPrivateSwitch(bool present) { privateSwitch_ = present; }
@@ -92,7 +93,11 @@ public:
     void ShowAbout();
     void ShowHelp();
 
-    ui::PropertySheet &Sheet() { return sheet_; }
+    // session::ISessionView
+    ui::PropertySheet &Sheet() override { return sheet_; }
+    void ShowCameraInformation(const session::CameraInformation *information) override;
+    void ConnectionChanged() override { RefreshConnection(); }
+
     CameraInfoPage &InfoPage() { return infoPage_; }
     const std::string &WorkingDirectory() const { return workingDirectory_; }
 
@@ -104,8 +109,8 @@ private:
     void NotifyRefresh();
 
     std::string workingDirectory_;
-    ISessionControl *session_ = nullptr;
-    CTerminalSink *sink_ = nullptr;
+    session::ISessionControl *session_ = nullptr;
+    terminal::CTerminalSink *sink_ = nullptr;
     std::map<int, std::function<void()>> handlers_;
     bool privateSwitch_ = false;
     uint32_t language_;

@@ -48,8 +48,7 @@ enum class ScrollCode {
 // Window messages the program's parts send to the main window.
 namespace msg {
 inline constexpr uint32_t kUser = 0x400;
-// A typed line (wParam 0, lParam points to a std::string in UTF-8) or a register request
-// (wParam the notify-pages flag, lParam points to the request).
+// A terminal request: lParam points to a terminal::TerminalRequest (see terminal_request.h).
 inline constexpr uint32_t kTerminalRequest = 0x401;
 inline constexpr uint32_t kRegisterChanged = 0x402; // register address, value
 } // namespace msg

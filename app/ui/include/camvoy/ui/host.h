@@ -2,6 +2,8 @@
 // implements it with widgets, tests with a scripted host.
 #pragma once
 
+#include "camvoy/ui/job.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,6 +85,11 @@ public:
     virtual std::optional<std::string> ClipboardText() = 0;
     // Opens a file or address with the desktop's default program; 0 or a system error code.
     virtual uint32_t ShellOpen(const std::string &target) = 0;
+    // Runs the job's work on a worker thread and returns when the work has returned. The
+    // window keeps repainting meanwhile and shows the job's progress; its Cancel button
+    // asks the work to stop. Cancelled when Cancel was pressed, even if the work then ran
+    // to its end.
+    virtual JobOutcome RunJob(const Job &job) = 0;
     // Queues a message for the main window; delivered after the current event.
     virtual void PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) = 0;
 

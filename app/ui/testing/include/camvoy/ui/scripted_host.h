@@ -50,6 +50,17 @@ public:
     uint32_t shellResult = 0;
     std::vector<PostedMessage> posted;
 
+    // Jobs run in line on the test's thread. Each job's progress reports are kept; with
+    // `cancelJobAfterReports` set, Cancel is pressed once the work has reported that often.
+    struct RecordedJob {
+        std::string caption;
+        bool transferDialog = false;
+        std::vector<std::pair<double, std::string>> reports;
+        bool cancelled = false;
+    };
+    std::deque<RecordedJob> jobs;
+    std::optional<unsigned> cancelJobAfterReports;
+
     int MessageBox(const std::string &text, const std::string &caption, uint32_t flags) override;
     std::optional<std::string> FileDialog(const FileDialogRequest &request) override;
     int RunModal(Dialog &dialog) override;
@@ -64,6 +75,7 @@ public:
     std::optional<std::string> ClipboardText() override { return clipboard; }
     uint32_t ShellOpen(const std::string &target) override;
     void PostToMainWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    JobOutcome RunJob(const Job &job) override;
 
     // Timers run only when the test says so.
     bool HasTimer(const Dialog &dialog, int timerId) const;

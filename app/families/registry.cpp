@@ -1,0 +1,38 @@
+#include "families/registry.h"
+
+#include "families/common/ascii_family_driver.h"
+
+namespace camvoy::families {
+
+namespace {
+
+using core::CameraFamily;
+using core::ProtocolKind;
+
+std::unique_ptr<CFamilyDriver> CreateDefaultCamera(const DriverContext &context)
+{
+    return std::make_unique<CAsciiFamilyDriver>(context.host, context.sheet);
+}
+
+constexpr FamilyRow kFamilies[] = {
+    {CameraFamily::None, ProtocolKind::AsciiDefault, core::kDetectAscii, CreateDefaultCamera},
+};
+
+} // namespace
+
+std::span<const FamilyRow> FamilyRegistry()
+{
+    return kFamilies;
+}
+
+const FamilyRow *FindFamily(
+    std::span<const FamilyRow> rows, core::ProtocolKind kind, core::CameraFamily family)
+{
+    for (const FamilyRow &row : rows) {
+        if (row.kind == kind && core::FamilyTopByte(row.family) == core::FamilyTopByte(family))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace camvoy::families

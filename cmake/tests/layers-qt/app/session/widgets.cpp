@@ -1,0 +1,2 @@
+// A fixture for the layer check: program logic drawing with Qt.
+#include <QWidget>
