@@ -357,7 +357,10 @@ RegisterMapLoad LoadRegisterMapText(std::string_view text, CRegisterMap &map)
     RegisterMapLoad load;
     LineTable lines(text);
     pugi::xml_document document;
-    pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    // As a fragment pugixml keeps text and extra elements beside the root, which a strict
+    // reader refuses and SingleRootProblem then finds.
+    pugi::xml_parse_result parsed = document.load_buffer(
+        text.data(), text.size(), pugi::parse_default | pugi::parse_fragment);
     pugi::xml_node root;
     const char *problem = parsed ? SingleRootProblem(document, root) : parsed.description();
     if (problem) {
