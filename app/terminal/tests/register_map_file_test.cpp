@@ -470,3 +470,36 @@ TEST(MapListing, EmptyMapHasOnlyTheHeading)
     EXPECT_FALSE(listing.heading.empty());
     EXPECT_EQ(listing.body, "");
 }
+
+// The shipped PYRAL file carries every register and field the PYRAL driver uses, with the
+// sizes it relies on.
+TEST(ShippedRegisterMap, PyralCarriesWhatTheDriverUses)
+{
+    CRegisterMap map;
+    RegisterMapLoad load = LoadRegisterMap(CAMVOY_SOURCE_DIR "/config/pyral.xml", map);
+    ASSERT_TRUE(load.Accepted()) << Faults(load);
+    struct Use {
+        uint32_t address;
+        uint32_t bytes; // the register's whole span
+        std::vector<uint32_t> fields; // first bits
+    };
+    const Use uses[] = {{0x0001, 1, {}}, {0x0040, 51, {}}, {0x0080, 8, {}}, {0x00C0, 51, {}},
+        {0x0100, 4, {8, 9, 10, 11, 12}}, {0x0109, 1, {}}, {0x010A, 1, {}}, {0x010B, 1, {}},
+        {0x010C, 1, {}}, {0x010D, 1, {}}, {0x010E, 1, {}}, {0x0200, 1, {}},
+        {0x0202, 2, {0, 1, 2, 3}}, {0x0204, 2, {0, 2, 4, 5, 8, 9, 10}}, {0x0240, 2, {}},
+        {0x0242, 2, {}}, {0x0244, 2, {}}, {0x0246, 2, {}}, {0x0248, 2, {}}, {0x0280, 8, {}},
+        {0x0288, 1, {}}, {0x0289, 1, {}}, {0x02C0, 2, {}}, {0x02C2, 2, {}}, {0x02C4, 1, {0, 1}},
+        {0x0300, 1, {}}, {0x1000, 2048, {}}, {0x2000, 8192, {}}};
+    for (const Use &use : uses) {
+        CRegisterZone *zone = map.FindZoneByAddress(use.address);
+        CRegister *reg = zone ? zone->FindRegisterByAddress(use.address) : nullptr;
+        ASSERT_NE(reg, nullptr) << std::hex << use.address;
+        EXPECT_EQ(reg->GetAddress(), use.address) << std::hex << use.address;
+        EXPECT_EQ(reg->EndAddress() - reg->GetAddress(), use.bytes) << std::hex << use.address;
+        EXPECT_EQ(reg->GetFieldCount(), use.fields.size()) << std::hex << use.address;
+        for (uint32_t bit : use.fields)
+            EXPECT_NE(reg->FindFieldByFirstBit(bit), nullptr)
+                << std::hex << use.address << "." << bit;
+        EXPECT_NE(reg->GetAccessRight() & REG_ACCESS_READ, 0) << std::hex << use.address;
+    }
+}
