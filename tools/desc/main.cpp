@@ -2,10 +2,12 @@
 //   camvoy-desc eval FORMULA [NAME=VALUE...]   evaluate a conversion formula
 //   camvoy-desc check FILE...                  load description files in full
 //   camvoy-desc match TEXT [CONFIG-FOLDER]     which files claim an identification text
+//   camvoy-desc map FILE                       list the register map as the terminal does
 #include "controls/formula_evaluator.h"
 #include "description/camera_description.h"
 #include "description/description_catalogue.h"
 #include "description/description_errors.h"
+#include "regmap_check.h"
 
 #include <charconv>
 #include <cstdio>
@@ -25,7 +27,8 @@ int Usage()
 {
     std::fputs("usage: camvoy-desc eval FORMULA [NAME=VALUE...]\n"
                "       camvoy-desc check FILE...\n"
-               "       camvoy-desc match TEXT [CONFIG-FOLDER]\n",
+               "       camvoy-desc match TEXT [CONFIG-FOLDER]\n"
+               "       camvoy-desc map FILE\n",
         stderr);
     return kUsageError;
 }
@@ -111,10 +114,10 @@ bool CheckOne(const char *path)
     description::MappedFile file;
     if (description::DescriptionErrorText(code) && file.Open(path) == 0) {
         TextPosition at = PositionOf(file.Text(), description.ErrorOffset());
-        std::printf(
-            "%s:%zu:%zu: %s (%u)\n", path, at.line, at.column, MessageOf(code).c_str(), code);
+        std::printf("%s:%zu:%zu: tag reader: %s (%u)\n", path, at.line, at.column,
+            MessageOf(code).c_str(), code);
     } else {
-        std::printf("%s: %s (%u)\n", path, MessageOf(code).c_str(), code);
+        std::printf("%s: tag reader: %s (%u)\n", path, MessageOf(code).c_str(), code);
     }
     return false;
 }
@@ -124,8 +127,11 @@ int Check(int argc, char **argv)
     if (argc < 1)
         return Usage();
     bool allGood = true;
-    for (int i = 0; i < argc; ++i)
-        allGood = CheckOne(argv[i]) && allGood;
+    for (int i = 0; i < argc; ++i) {
+        bool tagReader = CheckOne(argv[i]);
+        bool xmlReader = camvoy::desc::CheckRegisterMap(argv[i]);
+        allGood = tagReader && xmlReader && allGood;
+    }
     return allGood ? 0 : 1;
 }
 
@@ -162,5 +168,7 @@ int main(int argc, char **argv)
         return Check(argc - 2, argv + 2);
     if (command == "match")
         return Match(argc - 2, argv + 2);
+    if (command == "map")
+        return camvoy::desc::PrintRegisterMap(argc - 2, argv + 2);
     return Usage();
 }
