@@ -1,9 +1,14 @@
 # Shared helpers for the project's targets: warnings, exported libraries, test executables.
 
-# Warnings are errors in our own code only; third-party headers come in as system includes.
+# Warnings in our own code only; third-party headers come in as system includes. They are
+# errors where the project's presets and CI ask for it (CAMVOY_WERROR), never in a packager's
+# plain build, where a newer compiler's new warning must not stop the build.
 function(camvoy_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                                           -Wno-sign-conversion -Werror)
+                                           -Wno-sign-conversion)
+  if(CAMVOY_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A shared library with a plain exported API. Everything not matching the EXPORTS globs is
