@@ -4,6 +4,8 @@
 
 #include "temp_folder.h"
 
+#include "camvoy/testing/unprivileged.h"
+
 #include <camvoy/text.h>
 
 #include <gtest/gtest.h>
@@ -385,14 +387,19 @@ TEST_F(AppSettingsTest, NothingIsReadOrWrittenWithoutAFile)
 
 TEST_F(AppSettingsTest, AnUnreadableFileIsNotReplaced)
 {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind the superuser";
-    }
     WriteFile("[Port]\nBaudRate=dword:00004b00\n");
     std::filesystem::permissions(File(), std::filesystem::perms::none);
-    ApplicationSettings settings = Start();
-    EXPECT_EQ(settings.Values().port.baud, 9600u);
-    EXPECT_FALSE(settings.Save());
+    // The unprivileged user owns the folders, so only the file's mode stands in the way.
+    for (std::filesystem::path p = File(); p != m_home.Path().parent_path(); p = p.parent_path())
+        camvoy::testing::GiveToUnprivileged(p);
+    EXPECT_TRUE(camvoy::testing::RunUnprivileged([this] {
+        ApplicationSettings settings = Start();
+        const bool defaults = settings.Values().port.baud == 9600u;
+        const bool refused = !settings.Save();
+        if (!defaults || !refused)
+            std::fprintf(stderr, "defaults %d, save refused %d\n", defaults, refused);
+        return defaults && refused;
+    }));
     std::filesystem::permissions(File(), std::filesystem::perms::owner_read);
     EXPECT_EQ(ReadText(File()), "[Port]\nBaudRate=dword:00004b00\n");
 }

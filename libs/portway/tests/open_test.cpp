@@ -3,6 +3,8 @@
 #include "line_settings.h"
 #include "pty_pair.h"
 
+#include "camvoy/testing/unprivileged.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -120,14 +122,19 @@ TEST(OpenPort, PortHeldElsewhereIsRefusedUntilReleased)
 
 TEST(OpenPort, DeviceWithoutPermissionIsAccessDenied)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     PtyPair pty;
     ASSERT_TRUE(pty.Ok());
     ASSERT_EQ(chmod(pty.Path().c_str(), 0), 0);
     const SC_PORTINFOA info = ComInfo(pty);
-    EXPECT_EQ(SC_OpenPortA(&info), -1);
-    EXPECT_EQ(SC_GetLastErrorA(-1), kAccessDenied);
+    EXPECT_TRUE(camvoy::testing::RunUnprivileged([&info] {
+        const int32_t handle = SC_OpenPortA(&info);
+        const uint32_t error = SC_GetLastErrorA(-1);
+        if (handle != -1 || error != kAccessDenied) {
+            std::fprintf(stderr, "open gave %d, error %u\n", handle, error);
+            return false;
+        }
+        return true;
+    }));
 }
 
 struct LineCase {
