@@ -11,8 +11,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    static const char *const kProfiles[] = {"default", "ovrina-sx2"};
-    camsim::SimulatedDevice device(camsim::LoadCamera(kProfiles[size % 2], nullptr), size % 3 == 0);
+    static const char *const kProfiles[] = {"default", "ovrina-sx2", "dorvik", "dorvik-echo"};
+    camsim::SimulatedDevice device(camsim::LoadCamera(kProfiles[size % 4], nullptr), size % 3 == 0);
     const auto command = camsim::ParseControlCommand(bytes.substr(0, bytes.find('\n')), nullptr);
     if (command && command->kind == camsim::ControlCommand::Kind::InjectFault) {
         camsim::Fault fault = command->fault;

@@ -16,6 +16,7 @@ struct Exchange {
     std::string command; // as the command log shows it
     std::string reply; // may be empty: the camera stays silent
     LineSettings line; // the camera's line while it answers
+    bool logged = true; // false for what is no command, such as one echoed data byte
 };
 
 class CameraModel {

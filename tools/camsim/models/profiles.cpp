@@ -1,6 +1,7 @@
 #include "models/profiles.h"
 
 #include "models/ascii_camera.h"
+#include "models/dorvik_camera.h"
 
 #include <cctype>
 #include <fstream>
@@ -70,6 +71,9 @@ std::string_view BuiltInProfile(std::string_view name)
 std::unique_ptr<CameraModel> CameraFromText(
     std::string_view text, std::string_view origin, std::string *error)
 {
+    if (IsDorvikProfile(text)) {
+        return DorvikCameraFromText(text, origin, error);
+    }
     ProfileError problem;
     auto profile = ParseAsciiProfile(text, &problem);
     if (!profile) {

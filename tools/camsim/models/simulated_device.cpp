@@ -43,10 +43,12 @@ std::vector<ReplyPlan> SimulatedDevice::Receive(
     const std::string decoded = Retime(hostBytes, host, model_->Line());
     std::vector<ReplyPlan> plans;
     for (auto &exchange : model_->Receive(decoded)) {
-        if (commands_.size() == kLoggedCommands) {
+        if (exchange.logged && commands_.size() == kLoggedCommands) {
             commands_.erase(commands_.begin());
         }
-        commands_.push_back(exchange.command);
+        if (exchange.logged) {
+            commands_.push_back(exchange.command);
+        }
         ReplyPlan plan = Plan(std::move(exchange.reply), exchange.line, host);
         if (!plan.empty()) {
             plans.push_back(std::move(plan));

@@ -150,9 +150,10 @@ void PtyServer::Run()
     Clock::time_point lineFree = Clock::now();
     char buffer[4096];
     while (!stopping_) {
-        // Put on the line what is due; the line never waits for a reader, so bytes the
-        // terminal cannot take are lost as they would be on a wire.
+        // Put on the line what is due; a line with byte times never waits for a reader, so
+        // bytes the terminal cannot take are lost as they would be on a wire.
         auto now = Clock::now();
+        bool terminalFull = false;
         while (!line.empty()) {
             Transmission &front = line.front();
             const size_t due = front.DueBy(now);
@@ -163,6 +164,10 @@ void PtyServer::Run()
                     front.sent += static_cast<size_t>(written);
                 } else if (written < 0 && errno == EINTR) {
                     continue;
+                } else if (!device_.RealisticTiming()) {
+                    // An instant line has no byte time to lose bytes in: it waits for room.
+                    terminalFull = true;
+                    break;
                 } else {
                     dropped_ += due - front.sent;
                     front.sent = due;
@@ -174,7 +179,7 @@ void PtyServer::Run()
             line.pop_front();
         }
         std::optional<Clock::time_point> wakeAt;
-        if (!line.empty()) {
+        if (!line.empty() && !terminalFull) {
             wakeAt = line.front().NextDue();
         }
         timespec timeout {};
@@ -186,7 +191,8 @@ void PtyServer::Run()
             timeout.tv_nsec = static_cast<long>(ns % 1'000'000'000);
             timeoutPointer = &timeout;
         }
-        pollfd fds[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        const short events = terminalFull ? POLLIN | POLLOUT : POLLIN;
+        pollfd fds[2] = {{master_, events, 0}, {wakeRead_, POLLIN, 0}};
         if (ppoll(fds, 2, timeoutPointer, nullptr) < 0) {
             continue; // EINTR
         }

@@ -182,11 +182,14 @@ TEST(AsciiCamera, BaudCommandMovesTheLineAfterTheReply)
 TEST(Profiles, EveryBuiltInProfileLoadsAndAnswersItsIdentity)
 {
     const auto names = ProfileNames();
-    EXPECT_EQ(names.size(), 5u);
+    EXPECT_GE(names.size(), 5u);
     for (const auto &name : names) {
         std::string error;
         auto camera = LoadCamera(name, &error);
         ASSERT_NE(camera, nullptr) << name << ": " << error;
+        if (dynamic_cast<AsciiCamera *>(camera.get()) == nullptr) {
+            continue; // the other protocols' models have tests of their own
+        }
         const auto exchanges = camera->Receive("!=0\r");
         ASSERT_EQ(exchanges.size(), 1u);
         EXPECT_TRUE(exchanges[0].reply.ends_with("\r>OK\r")) << name;

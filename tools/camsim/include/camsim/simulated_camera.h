@@ -28,7 +28,7 @@ class PtyServer;
 class SimulatedCamera {
 public:
     // `profile`: a built-in profile ("default", "selkana", "ovrina-x2", "ovrina-x4",
-    // "ovrina-sx2") or the path of a profile file. Realistic timing paces replies at the
+    // "ovrina-sx2", "dorvik", "dorvik-echo") or the path of a profile file. Realistic timing paces replies at the
     // line's byte time.
     explicit SimulatedCamera(std::string_view profile = "default", bool realisticTiming = false);
     ~SimulatedCamera();
