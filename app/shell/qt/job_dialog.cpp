@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 
 #include <chrono>
 #include <future>
@@ -51,7 +52,9 @@ ui::JobOutcome RunJobWithDialog(QWidget *parent, const ui::Job &job)
     dialog.setMinimumWidth(360);
     QObject::connect(&dialog, &QProgressDialog::canceled, [&state, &dialog] {
         state.Cancel();
-        dialog.setCancelButton(nullptr);
+        // The button is inside its own click here: disable it, never delete it.
+        if (auto *button = dialog.findChild<QPushButton *>())
+            button->setEnabled(false);
         dialog.setLabelText(QStringLiteral("Cancelling..."));
     });
 

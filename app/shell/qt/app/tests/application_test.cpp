@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "console_view.h"
 #include "dialog_widget.h"
+#include "job_dialog.h"
 #include "main_window.h"
 #include "terminal_window.h"
 
@@ -14,9 +15,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -125,6 +128,70 @@ TEST_F(ApplicationTest, ConnectsFromTheButtonAndShowsTheCameraInformation)
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("BaudRate=dword:00002580"), std::string::npos);
     EXPECT_NE(text.find("[Preferences]"), std::string::npos);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+TEST_F(ApplicationTest, ConnectToASilentCameraKeepsTheWindowAliveAndCancelEndsIt)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    camera.InjectFault(camsim::Fault::Silence().Times(0));
+    Application app({folder, SettingsFor(camera)});
+    app.Show();
+    QPushButton *button = ConnectButton(app);
+    ASSERT_NE(button, nullptr);
+
+    // While Connect waits for the camera, the window is asked to repaint now and then; the
+    // progress dialog's Cancel is pressed once it is up.
+    PaintCounter counter;
+    app.Window().installEventFilter(&counter);
+    QTimer repaint;
+    QObject::connect(&repaint, &QTimer::timeout, [&] { app.Window().update(); });
+    repaint.start(50);
+    std::string progressText;
+    int paintsBeforeCancel = -1;
+    QElapsedTimer sinceCancel;
+    QTimer presser;
+    QObject::connect(&presser, &QTimer::timeout, [&] {
+        auto *dialog = qApp->findChild<QProgressDialog *>(kJobDialogName);
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            dialog = dialog ? dialog : qobject_cast<QProgressDialog *>(widget);
+        if (dialog == nullptr || !dialog->isVisible() || sinceCancel.isValid())
+            return;
+        progressText = dialog->labelText().toStdString();
+        paintsBeforeCancel = counter.paints;
+        if (auto *cancel = dialog->findChild<QPushButton *>()) {
+            sinceCancel.start();
+            cancel->click();
+        }
+    });
+    presser.start(100);
+
+    MessageBoxAnswerer answerer;
+    button->click(); // returns when Connect has ended
+    const qint64 cancelToEnd = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    repaint.stop();
+    presser.stop();
+
+    ASSERT_GE(cancelToEnd, 0) << "the progress dialog never showed";
+    EXPECT_LT(cancelToEnd, 500);
+    EXPECT_GT(paintsBeforeCancel, 0) << "the window did not repaint while Connect waited";
+    EXPECT_EQ(progressText, "ASCII probe at 9600 baud (pass 1 of 2)");
+    EXPECT_FALSE(button->isChecked());
+    EXPECT_TRUE(answerer.texts.empty()) << "a cancelled Connect explains nothing";
 }
 
 TEST_F(ApplicationTest, ClosingTheMainWindowEndsTheProgramWhileTheTerminalIsOpen)
