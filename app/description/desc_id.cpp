@@ -104,4 +104,13 @@ DescId LookupKeyword(std::string_view tag)
     return DescId::None;
 }
 
+std::string_view KeywordText(DescId id)
+{
+    for (const Keyword &keyword : kKeywords) {
+        if (keyword.id == id)
+            return keyword.text;
+    }
+    return {};
+}
+
 } // namespace camvoy::description

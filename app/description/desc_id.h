@@ -89,5 +89,7 @@ enum class DescId : uint32_t {
 
 // Keyword look-up without regard to case and with exact length; DescId::None when unknown.
 DescId LookupKeyword(std::string_view tag);
+// The keyword as description files write it; empty for None.
+std::string_view KeywordText(DescId id);
 
 } // namespace camvoy::description

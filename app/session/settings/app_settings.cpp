@@ -67,13 +67,6 @@ std::optional<std::string> FixedToUtf8(const char16_t *text, size_t capacity)
     return Utf16ToUtf8(std::u16string_view(text, *length));
 }
 
-void SetComPath(SC_PORTINFOW &port)
-{
-    std::u16string path = kDevicePathPrefix;
-    path += port.name;
-    CopyToFixed(port.path, std::size(port.path), path);
-}
-
 void ReadPort(const SettingsStore &store, SC_PORTINFOW &port)
 {
     ReadDword(store, kPort, "Type", port.type);
@@ -311,6 +304,13 @@ uint32_t DetectionBits(const AppSettings &settings)
 {
     return (settings.detectAscii ? kDetectAscii : 0u) | (settings.detectDorvik ? kDetectDorvik : 0u)
         | (settings.detectPyral ? kDetectPyral : 0u);
+}
+
+void SetComPath(SC_PORTINFOW &port)
+{
+    std::u16string path = kDevicePathPrefix;
+    path += port.name;
+    CopyToFixed(port.path, std::size(port.path), path);
 }
 
 } // namespace camvoy::session

@@ -49,6 +49,9 @@ struct AppSettings {
 };
 
 // The settings of a fresh user; the main window stays where it was created.
+// A COM port's device path: "/dev/" and its name.
+void SetComPath(SC_PORTINFOW &port);
+
 // The "CameraDetection" bits of the three detect flags.
 uint32_t DetectionBits(const AppSettings &settings);
 

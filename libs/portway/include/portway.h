@@ -57,6 +57,16 @@ SC_API int32_t SC_FlushW(int32_t port);
 SC_API uint32_t SC_GetLastErrorW(int32_t port);
 SC_API int32_t SC_GetPortTypeW(int32_t port);
 
+/* Tracing for support tools: after every read and write on any port, the bytes that crossed
+ * the line (if any) are handed to `proc`, on the calling thread, under a library-wide lock
+ * (so the callback must not call Portway). A null `proc` ends tracing. Direction is
+ * SC_TRACE_WRITE or SC_TRACE_READ. */
+#define SC_TRACE_WRITE 1
+#define SC_TRACE_READ 2
+typedef void (*SC_TRACEPROC)(void *context, int32_t port, uint32_t direction, const void *bytes,
+                             uint32_t count);
+SC_API void SC_SetTrace(SC_TRACEPROC proc, void *context);
+
 SC_API int32_t SC_EnumPortsA(SC_PORTINFOA *ports, int32_t capacity, uint32_t flags,
                              const char *clPaths);
 SC_API int32_t SC_OpenPortA(const SC_PORTINFOA *port);

@@ -4,6 +4,7 @@
 
 #include "descriptor.h"
 #include "port_calls.h"
+#include "trace.h"
 
 #include "camvoy/errors.h"
 #include "camvoy/text.h"
@@ -79,6 +80,29 @@ template<typename Info> int32_t OpenPortFrom(const Info *info)
     }
 }
 
+// Reads and writes hand what crossed the line to the trace hook, whatever the call's result.
+int32_t TracedRead(
+    int32_t port, void *buffer, uint32_t count, uint32_t *transferred, uint32_t timeoutMs)
+{
+    uint32_t got = 0;
+    const int32_t result = ReadPort(port, buffer, count, &got, timeoutMs);
+    TraceTransfer(port, SC_TRACE_READ, buffer, got);
+    if (transferred != nullptr)
+        *transferred = got;
+    return result;
+}
+
+int32_t TracedWrite(
+    int32_t port, const void *buffer, uint32_t count, uint32_t *transferred, uint32_t timeoutMs)
+{
+    uint32_t sent = 0;
+    const int32_t result = WritePort(port, buffer, count, &sent, timeoutMs);
+    TraceTransfer(port, SC_TRACE_WRITE, buffer, sent);
+    if (transferred != nullptr)
+        *transferred = sent;
+    return result;
+}
+
 } // namespace
 
 extern "C" {
@@ -115,25 +139,25 @@ int32_t SC_ClosePortA(int32_t port)
 int32_t SC_ReadW(
     int32_t port, void *buffer, uint32_t count, uint32_t *transferred, uint32_t timeoutMs)
 {
-    return ReadPort(port, buffer, count, transferred, timeoutMs);
+    return TracedRead(port, buffer, count, transferred, timeoutMs);
 }
 
 int32_t SC_ReadA(
     int32_t port, void *buffer, uint32_t count, uint32_t *transferred, uint32_t timeoutMs)
 {
-    return ReadPort(port, buffer, count, transferred, timeoutMs);
+    return TracedRead(port, buffer, count, transferred, timeoutMs);
 }
 
 int32_t SC_WriteW(
     int32_t port, const void *buffer, uint32_t count, uint32_t *transferred, uint32_t timeoutMs)
 {
-    return WritePort(port, buffer, count, transferred, timeoutMs);
+    return TracedWrite(port, buffer, count, transferred, timeoutMs);
 }
 
 int32_t SC_WriteA(
     int32_t port, const void *buffer, uint32_t count, uint32_t *transferred, uint32_t timeoutMs)
 {
-    return WritePort(port, buffer, count, transferred, timeoutMs);
+    return TracedWrite(port, buffer, count, transferred, timeoutMs);
 }
 
 int32_t SC_FlushW(int32_t port)

@@ -1,0 +1,282 @@
+// camvoy-cli end to end: the built program against simulated cameras on pseudo-terminals,
+// and its get/set verbs in process with a family that has pages.
+#include "cli_session.h"
+#include "verbs.h"
+
+#include "families/common/family_driver.h"
+
+#include "../../../app/families/tests/test_family.h"
+#include "camsim/simulated_camera.h"
+#include "camvoy/testing/unprivileged.h"
+#include "camvoy/text.h"
+#include "core/string_table.h"
+
+#include <asclink.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <portway.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace camvoy::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const fs::path &file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Quote(const std::string &text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = fs::path(::testing::TempDir()) / ("camvoy-cli-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder / "Config");
+        settings = folder / "Camvoy.conf";
+        std::ofstream(settings) << "[Port]\nType=dword:00000001\nName=\"ttyS0\"\n";
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs the program in the test's folder (its "Config" is the catalogue).
+    Result Run(const std::vector<std::string> &args, const std::string &input = "")
+    {
+        std::string command = "cd " + Quote(folder.string()) + " && " + Quote(CAMVOY_CLI);
+        for (const std::string &arg : args)
+            command += " " + Quote(arg);
+        std::ofstream(folder / "stdin") << input;
+        command += " <stdin >stdout 2>stderr";
+        const int raw = std::system(command.c_str());
+        Result result;
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        result.out = ReadAll(folder / "stdout");
+        result.err = ReadAll(folder / "stderr");
+        return result;
+    }
+
+    std::vector<std::string> On(
+        const camsim::SimulatedCamera &camera, std::vector<std::string> args, uint32_t baud = 9600)
+    {
+        std::vector<std::string> full = {"--settings", settings.string(), "--port",
+            camera.DevicePath().substr(5), "--baud", std::to_string(baud)};
+        full.insert(full.end(), args.begin(), args.end());
+        return full;
+    }
+
+    fs::path folder;
+    fs::path settings;
+};
+
+TEST_F(CliTest, InfoOfEveryAsciiProfile)
+{
+    for (const char *profile : {"default", "selkana", "ovrina-x2", "ovrina-x4", "ovrina-sx2"}) {
+        camsim::SimulatedCamera camera(profile);
+        ASSERT_TRUE(camera.Running()) << camera.Error();
+        const Result text = Run(On(camera, {"info"}));
+        EXPECT_EQ(text.status, 0) << profile << ": " << text.err;
+        EXPECT_NE(text.out.find("Camera ID: "), std::string::npos) << text.out;
+        // No description file claims these cameras here: the default camera serves them.
+        EXPECT_NE(
+            text.out.find("Family: UNKNOWN\nProtocol: ASCII (default camera)\n"), std::string::npos)
+            << profile << ": " << text.out;
+
+        const Result json = Run(On(camera, {"--quiet", "info", "--json"}));
+        ASSERT_EQ(json.status, 0) << json.err;
+        const nlohmann::json object = nlohmann::json::parse(json.out);
+        EXPECT_EQ(object.at("protocolKind"), 2);
+        EXPECT_EQ(object.at("family"), "UNKNOWN");
+        EXPECT_FALSE(object.at("cameraId").get<std::string>().empty()) << profile;
+        EXPECT_TRUE(json.err.empty()) << "--quiet prints no messages: " << json.err;
+    }
+}
+
+TEST_F(CliTest, SendPrintsRepliesAndFailsOnARefusedCommand)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    Result result = Run(On(camera, {"send", "!=1"}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "Simulated camera\n>OK\n");
+
+    result = Run(On(camera, {"send", "!=1", "-"}), "nonsense=1\r\n\n!=1\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "Simulated camera\n>OK\n>16\nSimulated camera\n>OK\n");
+}
+
+TEST_F(CliTest, ConnectionFailuresGiveStatus1WithTheReason)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    camera.InjectFault(camsim::Fault::Silence().Times(0));
+    Result result = Run(On(camera, {"info"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(core::LoadString(13003)), std::string::npos) << result.err;
+    camera.ClearFaults();
+
+    // Another program holds the port.
+    const SC_PORTINFOW port = camera.PortInfo();
+    const int32_t held = SC_OpenPortW(&port);
+    ASSERT_NE(held, -1);
+    result = Run(On(camera, {"info"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("is busy: another program holds the port"), std::string::npos)
+        << result.err;
+    result = Run(On(camera, {"diagnose"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("is busy"), std::string::npos) << result.out;
+    SC_ClosePortW(held);
+
+    result = Run({"--settings", settings.string(), "--port", "camvoy-no-such-tty", "diagnose"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.out.find("/dev/camvoy-no-such-tty: missing"), std::string::npos) << result.out;
+}
+
+TEST_F(CliTest, PortWithoutPermissionNamesTheGroupToJoin)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    ASSERT_EQ(chmod(camera.DevicePath().c_str(), 0), 0);
+    for (const fs::path &path : {folder, folder / "Config", settings})
+        camvoy::testing::GiveToUnprivileged(path);
+    EXPECT_TRUE(camvoy::testing::RunUnprivileged([&] {
+        const Result result = Run(On(camera, {"info"}));
+        const bool named = result.err.find("join the group") != std::string::npos;
+        if (result.status != 1 || !named)
+            std::fprintf(stderr, "status %d: %s\n", result.status, result.err.c_str());
+        return result.status == 1 && named;
+    }));
+}
+
+TEST_F(CliTest, UsageErrorsGive64)
+{
+    EXPECT_EQ(Run({"--bogus", "info"}).status, 64);
+    EXPECT_EQ(Run({}).status, 64);
+    EXPECT_EQ(Run({"send"}).status, 64);
+    EXPECT_EQ(Run({"--yes", "--no", "info"}).status, 64);
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("diagnose"), std::string::npos);
+}
+
+TEST_F(CliTest, OptionsNeverChangeTheSettingsFile)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const std::string before = ReadAll(settings);
+    EXPECT_EQ(Run(On(camera, {"info"}, 9600)).status, 0);
+    EXPECT_EQ(ReadAll(settings), before);
+}
+
+TEST_F(CliTest, DiagnoseFindsTheCamerasRate)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    {
+        const SC_PORTINFOW port = camera.PortInfo(); // at 9600: "br=3" moves it to 57600
+        const int32_t link = CPA_InitW(&port);
+        ASSERT_NE(link, -1);
+        CPA_SendCommandW(link, "br=3", nullptr, 0, 1000);
+        CPA_CloseW(link);
+    }
+    ASSERT_EQ(camera.CameraBaud(), 57600u);
+    const Result result = Run(On(camera, {"diagnose"}));
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_NE(result.out.find("ASCII at 57600 baud: answered \"CAMSIM GENERIC ASCII CAMERA\""),
+        std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("ASCII at 9600 baud: nothing answered"), std::string::npos);
+    EXPECT_NE(result.out.find("--baud 57600"), std::string::npos) << result.out;
+}
+
+TEST_F(CliTest, TraceShowsEachCommandAndReplyInOrder)
+{
+    camsim::SimulatedCamera camera("default");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const fs::path trace = folder / "trace.txt";
+    ASSERT_EQ(Run(On(camera, {"--trace", trace.string(), "send", "!=1"})).status, 0);
+    // Each line: time, port, direction, hex, text. Put the directions' bytes back together.
+    std::istringstream lines(ReadAll(trace));
+    std::string sent;
+    std::string received;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t arrow = line.find_first_of("<>", line.find("port"));
+        ASSERT_NE(arrow, std::string::npos) << line;
+        std::istringstream hex(line.substr(arrow + 2));
+        std::string &bytes = line[arrow] == '>' ? sent : received;
+        for (std::string pair; hex >> pair && pair.size() == 2 && std::isxdigit(pair[0]);)
+            bytes += static_cast<char>(std::stoi(pair, nullptr, 16));
+    }
+    EXPECT_EQ(sent.substr(0, 4), "!=0\r");
+    EXPECT_NE(sent.find("!=1\r"), std::string::npos) << sent;
+    EXPECT_NE(received.find("Simulated camera\r>OK\r"), std::string::npos) << received;
+}
+
+// get and set go through the family's pages: the test family has a gain in dB (register =
+// dB x 10, 0 to 102.3 dB) and an offset.
+std::unique_ptr<families::CFamilyDriver> CreateTestFamily(const families::DriverContext &context)
+{
+    return std::make_unique<families::testing::CTestFamilyDriver>(context.host, context.sheet);
+}
+
+constexpr families::FamilyRow kTestFamilies[] = {
+    {core::CameraFamily::None, core::ProtocolKind::AsciiFamily, core::kDetectAscii,
+        CreateTestFamily},
+};
+
+TEST_F(CliTest, GetAndSetWorkThroughThePages)
+{
+    fs::copy_file(CAMVOY_SOURCE_DIR "/app/families/tests/data/test_family.xml",
+        folder / "Config" / "test_family.xml");
+    camsim::SimulatedCamera camera(CAMVOY_SOURCE_DIR "/app/families/tests/data/test_family.camsim");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    ConsoleHost host(ConsoleHost::Answer::Default, true);
+    RunOptions options;
+    options.settingsFile = settings;
+    options.port = camera.DevicePath().substr(5);
+    session::SessionTables tables;
+    tables.families = kTestFamilies;
+    CliSession session(host, options, folder / "Config", tables);
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunGet(session, {}), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GAIN=10.0 dB\nOFFSET=0\n");
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunSet(session, {"gain=25.5", "OFFSET=900"}), 0);
+    // The offset is clamped to its range as the page clamps it.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "GAIN=25.5 dB\nOFFSET=255\n");
+    const std::vector<std::string> commands = camera.Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "G=255"), commands.end());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "O=255"), commands.end());
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(RunSet(session, {"EXPOSURE=1"}), 2);
+    ::testing::internal::GetCapturedStdout();
+}
+
+} // namespace
+} // namespace camvoy::cli

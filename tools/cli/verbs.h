@@ -1,0 +1,40 @@
+// The verbs of camvoy-cli. Each returns the program's exit status.
+#pragma once
+
+#include "cli_session.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace camvoy::cli {
+
+struct GlobalOptions {
+    std::string traceFile;
+    bool quiet = false;
+    bool json = false; // info --json
+};
+
+// Writes every byte sent and received while it lives (nothing without a file name).
+class Tracing {
+public:
+    explicit Tracing(const std::string &file);
+    ~Tracing();
+    Tracing(const Tracing &) = delete;
+    Tracing &operator=(const Tracing &) = delete;
+    bool Ok() const { return ok_; }
+
+private:
+    std::FILE *file_ = nullptr;
+    bool ok_ = true;
+};
+
+int RunInfo(CliSession &session, const GlobalOptions &options);
+// "-" among the lines reads further lines from standard input.
+int RunSend(CliSession &session, const std::vector<std::string> &lines);
+int RunPorts(CliSession &session);
+int RunDiagnose(CliSession &session, const GlobalOptions &options);
+int RunGet(CliSession &session, const std::vector<std::string> &names);
+int RunSet(CliSession &session, const std::vector<std::string> &assignments);
+
+} // namespace camvoy::cli
