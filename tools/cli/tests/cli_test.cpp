@@ -114,6 +114,17 @@ TEST_F(CliTest, InfoOfEveryAsciiProfile)
     }
 }
 
+// The DORVIK camera speaks a protocol whose probe is not part of the program yet: nothing
+// the program tries answers.
+TEST_F(CliTest, InfoOfTheDorvikProfileFindsNothingYet)
+{
+    camsim::SimulatedCamera camera("dorvik");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const Result result = Run(On(camera, {"info"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(core::LoadString(13003)), std::string::npos) << result.err;
+}
+
 TEST_F(CliTest, SendPrintsRepliesAndFailsOnARefusedCommand)
 {
     camsim::SimulatedCamera camera("default");
