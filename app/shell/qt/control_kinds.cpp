@@ -71,7 +71,7 @@ bool Vertical(const ui::Control &control)
 void ConnectNothing(DialogWidget &, const ui::Control &, QWidget *)
 {
 }
-void SyncNothing(const ui::Control &, QWidget *, QSize)
+void SyncNothing(const ui::Control &, QWidget *, const DialogUnits &)
 {
 }
 
@@ -91,7 +91,7 @@ QWidget *CreateStatic(DialogWidget &view, const ui::Control &control)
     return label;
 }
 
-void SyncStatic(const ui::Control &control, QWidget *widget, QSize)
+void SyncStatic(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     static_cast<QLabel *>(widget)->setText(LabelText(control.state.text));
 }
@@ -103,7 +103,7 @@ QWidget *CreateGroupBox(DialogWidget &view, const ui::Control &)
     return new QGroupBox(&view);
 }
 
-void SyncGroupBox(const ui::Control &control, QWidget *widget, QSize)
+void SyncGroupBox(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     // "&&" reads "&" here too.
     static_cast<QGroupBox *>(widget)->setTitle(ButtonText(control.state.text));
@@ -142,7 +142,7 @@ void ConnectButton(DialogWidget &view, const ui::Control &control, QWidget *widg
         [&view, id] { view.Deliver(id, [id](ui::Dialog &d) { d.UserClicked(id); }); });
 }
 
-void SyncButton(const ui::Control &control, QWidget *widget, QSize size)
+void SyncButton(const ui::Control &control, QWidget *widget, const DialogUnits &units)
 {
     const ui::ControlState &s = control.state;
     auto *button = static_cast<QAbstractButton *>(widget);
@@ -152,7 +152,8 @@ void SyncButton(const ui::Control &control, QWidget *widget, QSize size)
     if (auto *box = qobject_cast<QCheckBox *>(widget); box && s.check == 2)
         box->setCheckState(Qt::PartiallyChecked);
     if (!s.picture.empty()) {
-        const QSize icon(size.height() - 8, size.height() - 8);
+        const int side = units.ToScreen(control.tmpl.rect).height() - 8;
+        const QSize icon(side, side);
         button->setIcon(QIcon(Picture(s.picture, icon)));
         button->setIconSize(icon);
     }
@@ -200,7 +201,7 @@ void ConnectEdit(DialogWidget &view, const ui::Control &control, QWidget *widget
     widget->installEventFilter(&view);
 }
 
-void SyncEdit(const ui::Control &control, QWidget *widget, QSize)
+void SyncEdit(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     const ui::ControlState &s = control.state;
     const bool readOnly = control.tmpl.style & ui::style::kReadOnly;
@@ -255,7 +256,7 @@ void ConnectSlider(DialogWidget &view, const ui::Control &control, QWidget *widg
     });
 }
 
-void SyncSlider(const ui::Control &control, QWidget *widget, QSize)
+void SyncSlider(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     const ui::ControlState &s = control.state;
     auto *slider = static_cast<ColourSlider *>(widget);
@@ -280,7 +281,7 @@ void ConnectDropDownList(DialogWidget &view, const ui::Control &control, QWidget
         });
 }
 
-void SyncDropDownList(const ui::Control &control, QWidget *widget, QSize)
+void SyncDropDownList(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     auto *combo = static_cast<QComboBox *>(widget);
     combo->clear();
@@ -305,7 +306,7 @@ void ConnectListBox(DialogWidget &view, const ui::Control &control, QWidget *wid
         [&view, id] { view.Deliver(id, [id](ui::Dialog &d) { d.UserDoubleClicked(id); }); });
 }
 
-void SyncListBox(const ui::Control &control, QWidget *widget, QSize)
+void SyncListBox(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     auto *list = static_cast<QListWidget *>(widget);
     list->clear();
@@ -346,7 +347,7 @@ void ConnectListView(DialogWidget &view, const ui::Control &control, QWidget *wi
         [&view, id] { view.Deliver(id, [id](ui::Dialog &d) { d.UserDoubleClicked(id); }); });
 }
 
-void SyncListView(const ui::Control &control, QWidget *widget, QSize)
+void SyncListView(const ui::Control &control, QWidget *widget, const DialogUnits &units)
 {
     const ui::ControlState &s = control.state;
     auto *list = static_cast<QTreeWidget *>(widget);
@@ -357,7 +358,7 @@ void SyncListView(const ui::Control &control, QWidget *widget, QSize)
     list->setColumnCount(static_cast<int>(std::max<size_t>(1, s.columns.size())));
     list->setHeaderLabels(titles);
     for (size_t i = 0; i < s.columns.size(); ++i)
-        list->setColumnWidth(static_cast<int>(i), s.columns[i].width);
+        list->setColumnWidth(static_cast<int>(i), units.X(s.columns[i].width));
     const bool checks = control.tmpl.style & ui::style::kCheckBoxes;
     for (const ui::ListRow &row : s.rows) {
         auto *item = new QTreeWidgetItem(list);
@@ -390,7 +391,7 @@ void ConnectTreeView(DialogWidget &view, const ui::Control &control, QWidget *wi
         [&view, id] { view.Deliver(id, [id](ui::Dialog &d) { d.UserDoubleClicked(id); }); });
 }
 
-void SyncTreeView(const ui::Control &control, QWidget *widget, QSize)
+void SyncTreeView(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     const ui::ControlState &s = control.state;
     auto *tree = static_cast<QTreeWidget *>(widget);
@@ -420,7 +421,7 @@ QWidget *CreateProgress(DialogWidget &view, const ui::Control &control)
     return bar;
 }
 
-void SyncProgress(const ui::Control &control, QWidget *widget, QSize)
+void SyncProgress(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     auto *bar = static_cast<QProgressBar *>(widget);
     bar->setRange(control.state.minimum, control.state.maximum);
@@ -432,8 +433,12 @@ QWidget *CreatePicture(DialogWidget &view, const ui::Control &)
     return new QLabel(&view);
 }
 
-void SyncPicture(const ui::Control &control, QWidget *widget, QSize size)
+void SyncPicture(const ui::Control &control, QWidget *widget, const DialogUnits &units)
 {
+    // Pictures keep their shape where the font stretches one way more than the other.
+    const ui::Rect &r = control.tmpl.rect;
+    const QSize size
+        = QSize(r.width, r.height).scaled(units.ToScreen(r).size(), Qt::KeepAspectRatio);
     static_cast<QLabel *>(widget)->setPixmap(Picture(control.state.picture, size));
 }
 
@@ -444,7 +449,7 @@ QWidget *CreateRichText(DialogWidget &view, const ui::Control &control)
     return text;
 }
 
-void SyncRichText(const ui::Control &control, QWidget *widget, QSize)
+void SyncRichText(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     auto *text = static_cast<QTextEdit *>(widget);
     if (text->toPlainText().toStdString() != control.state.text)
@@ -463,7 +468,7 @@ QWidget *CreateCustom(DialogWidget &view, const ui::Control &control)
     return new QFrame(&view);
 }
 
-void SyncCustom(const ui::Control &control, QWidget *widget, QSize)
+void SyncCustom(const ui::Control &control, QWidget *widget, const DialogUnits &)
 {
     if (auto *custom = dynamic_cast<CustomWidget *>(widget))
         custom->SyncFromModel(control);

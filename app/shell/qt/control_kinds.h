@@ -3,8 +3,8 @@
 #pragma once
 
 #include "camvoy/ui/control.h"
+#include "dialog_units.h"
 
-#include <QSize>
 #include <QString>
 
 #include <string>
@@ -21,9 +21,9 @@ struct ControlKindHandler {
     QWidget *(*create)(DialogWidget &view, const ui::Control &control);
     // Hands the operator's actions on the widget to the model through the view.
     void (*connect)(DialogWidget &view, const ui::Control &control, QWidget *widget);
-    // Brings the control's content (text, check, items, range, picture) into the widget,
-    // which is `size` pixels on screen.
-    void (*sync)(const ui::Control &control, QWidget *widget, QSize size);
+    // Brings the control's content (text, check, items, range, picture) into the widget;
+    // template pixels (picture sizes, column widths) go to the screen through `units`.
+    void (*sync)(const ui::Control &control, QWidget *widget, const DialogUnits &units);
 };
 
 const ControlKindHandler &HandlerOf(ui::ControlKind kind);

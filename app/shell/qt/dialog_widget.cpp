@@ -17,6 +17,7 @@ QColor ToQColor(const ui::Rgb &rgb)
 DialogWidget::DialogWidget(ui::Dialog &model, QWidget *parent)
     : QWidget(parent)
     , model_(&model)
+    , units_(font())
 {
     model_->SetObserver(this);
     setWindowTitle(LabelText(model_->Caption()));
@@ -31,7 +32,7 @@ DialogWidget::~DialogWidget()
 
 QSize DialogWidget::sizeHint() const
 {
-    return model_ ? QSize(model_->Width(), model_->Height()) : QWidget::sizeHint();
+    return model_ ? units_.ToScreen(model_->Width(), model_->Height()) : QWidget::sizeHint();
 }
 
 QWidget *DialogWidget::WidgetOf(int id) const
@@ -67,7 +68,7 @@ void DialogWidget::Build()
     Clear();
     if (!model_)
         return;
-    setMinimumSize(model_->Width(), model_->Height());
+    setMinimumSize(sizeHint());
     for (const auto &control : model_->Controls()) {
         const ControlKindHandler &handler = HandlerOf(control->tmpl.kind);
         QWidget *widget = handler.create(*this, *control);
@@ -91,6 +92,18 @@ void DialogWidget::Deliver(int id, const std::function<void(ui::Dialog &)> &acti
     Resync(id);
 }
 
+// A page made before its sheet takes it, or a desktop font change: lay out in the new font.
+void DialogWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::FontChange || !model_)
+        return;
+    units_ = DialogUnits(font());
+    setMinimumSize(sizeHint());
+    for (const Entry &e : entries_)
+        Sync(*e.control, e.widget);
+}
+
 bool DialogWidget::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusOut)
@@ -106,9 +119,9 @@ bool DialogWidget::eventFilter(QObject *watched, QEvent *event)
 void DialogWidget::Sync(const ui::Control &control, QWidget *widget)
 {
     const ui::ControlState &s = control.state;
-    const ui::Rect &r = control.tmpl.rect;
+    const QRect r = units_.ToScreen(control.tmpl.rect);
     syncing_ = true;
-    widget->setGeometry(r.x, r.y, r.width, r.height);
+    widget->setGeometry(r);
     widget->setEnabled(s.enabled);
     widget->setToolTip(QString::fromStdString(s.toolTip));
     if (s.faceColour || s.windowColour || s.textColour) {
@@ -124,7 +137,7 @@ void DialogWidget::Sync(const ui::Control &control, QWidget *widget)
         }
         widget->setPalette(palette);
     }
-    HandlerOf(control.tmpl.kind).sync(control, widget, QSize(r.width, r.height));
+    HandlerOf(control.tmpl.kind).sync(control, widget, units_);
     widget->setVisible(s.visible);
     syncing_ = false;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camvoy/ui/dialog.h"
+#include "dialog_units.h"
 
 #include <QWidget>
 
@@ -19,6 +20,8 @@ public:
     ~DialogWidget() override;
 
     ui::Dialog *Model() const { return model_; }
+    // How template pixels become screen pixels in this widget's font.
+    const DialogUnits &Units() const { return units_; }
     // The widget of a control (the first one with that id), or nullptr.
     QWidget *WidgetOf(int id) const;
     // The widget of one of the model's controls (ids need not be unique), or nullptr.
@@ -43,6 +46,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Entry {
@@ -56,6 +60,7 @@ private:
     void Resync(int id);
 
     ui::Dialog *model_;
+    DialogUnits units_;
     std::vector<Entry> entries_;
     std::function<void(int)> ended_;
     bool syncing_ = false;
