@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camvoy/ui/dialog.h"
+#include "dialog_units.h"
 
 #include <QWidget>
 
@@ -19,8 +20,12 @@ public:
     ~DialogWidget() override;
 
     ui::Dialog *Model() const { return model_; }
+    // How template pixels become screen pixels in this widget's font.
+    const DialogUnits &Units() const { return units_; }
     // The widget of a control (the first one with that id), or nullptr.
     QWidget *WidgetOf(int id) const;
+    // The widget of one of the model's controls (ids need not be unique), or nullptr.
+    QWidget *WidgetOf(const ui::Control &control) const;
     // Called when the model ends the dialog.
     void SetEndListener(std::function<void(int)> listener) { ended_ = std::move(listener); }
     // Lets go of the model (it left its sheet); the widget shows nothing more.
@@ -35,8 +40,13 @@ public:
 
     QSize sizeHint() const override;
 
+    // Runs an operator action on the model unless the widgets are being synchronised, then
+    // brings the control's widget back in line with what the model decided.
+    void Deliver(int id, const std::function<void(ui::Dialog &)> &action);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Entry {
@@ -46,15 +56,11 @@ private:
 
     void Build();
     void Clear();
-    QWidget *Create(const ui::Control &control);
-    void Connect(const ui::Control &control, QWidget *widget);
     void Sync(const ui::Control &control, QWidget *widget);
-    void SyncContent(const ui::Control &control, QWidget *widget);
     void Resync(int id);
-    // Runs an operator action on the model unless the widgets are being synchronised.
-    void Deliver(int id, const std::function<void(ui::Dialog &)> &action);
 
     ui::Dialog *model_;
+    DialogUnits units_;
     std::vector<Entry> entries_;
     std::function<void(int)> ended_;
     bool syncing_ = false;

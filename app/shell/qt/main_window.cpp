@@ -23,7 +23,7 @@ MainWindow::MainWindow(shell::MainWindowModel &model, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 8);
     layout->setSpacing(0);
     buttonRow_ = new DialogWidget(model_, central);
-    buttonRow_->setFixedHeight(shell::MainWindowModel::kSheetTop);
+    buttonRow_->setFixedHeight(buttonRow_->Units().Y(shell::MainWindowModel::kSheetTop));
     sheet_ = new PropertySheetWidget(model_.Sheet(), central);
     auto *sheetRow = new QHBoxLayout;
     sheetRow->setContentsMargins(8, 0, 8, 0);
@@ -36,7 +36,9 @@ MainWindow::MainWindow(shell::MainWindowModel &model, QWidget *parent)
     portLabel_->setContentsMargins(8, 0, 8, 0);
     menuBar()->setCornerWidget(portLabel_, Qt::TopRightCorner);
     BuildMenus();
-    resize(model_.Width() + 16, 460);
+    // Room for the sheet's margins and the menu bar around the model's area.
+    const QSize area = buttonRow_->sizeHint();
+    resize(area.width() + 16, area.height() + 40);
     model_.SetRefreshListener([this] { Refresh(); });
     Refresh();
 }

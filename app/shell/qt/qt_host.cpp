@@ -71,7 +71,7 @@ public:
         auto *content = new DialogWidget(model, this);
         content->SetEndListener([this](int result) { done(result); });
         layout->addWidget(content);
-        setFixedSize(model.Width(), model.Height());
+        setFixedSize(content->sizeHint());
     }
     void accept() override { model_.UserClicked(ui::kIdOk); }
     void reject() override { model_.UserClicked(ui::kIdCancel); }

@@ -53,7 +53,7 @@ AboutDialog::AboutDialog(ui::Host &host, const FileVersion &version)
     AddControl({kIcon, ControlKind::Picture, "", {16, 16, 48, 48}, 0, 0, {}});
     SetPicture(kIcon, "program");
     AddControl({kVersion, ControlKind::Static, VersionLine(version), {80, 16, 284, 18}, 0, 0, {}});
-    AddControl({kNotice, ControlKind::Static, LoadString(str::kNotice), {80, 40, 284, 36},
+    AddControl({kNotice, ControlKind::Static, LoadString(str::kNotice), {80, 36, 284, 42},
         ui::style::kMultiLine, 0, {}});
     AddControl({kContact, ControlKind::Static, LoadString(str::kContact), {80, 80, 284, 36},
         ui::style::kMultiLine, 0, {}});

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace camvoy::qt {
 namespace {
@@ -102,7 +105,19 @@ TEST_F(Renderer, RendersEveryKindAtItsPosition)
 {
     view.resize(model.Width(), model.Height());
     view.show();
-    EXPECT_EQ(view.WidgetOf(14)->geometry(), QRect(16, 52, 230, 24));
+    // Template pixels are laid out for a font whose letters average 6 pixels and whose lines
+    // are 13 apart; the view stretches them to its own font.
+    const QFontMetricsF metrics(view.font());
+    const QString letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const double sx = metrics.horizontalAdvance(letters) / 52 / 6;
+    const double sy = std::ceil(metrics.lineSpacing()) / 13;
+    const QRect slider = view.WidgetOf(14)->geometry();
+    EXPECT_NEAR(slider.left(), 16 * sx, 1);
+    EXPECT_NEAR(slider.top(), 52 * sy, 1);
+    EXPECT_NEAR(slider.right() + 1, (16 + 230) * sx, 1);
+    EXPECT_NEAR(slider.bottom() + 1, (52 + 24) * sy, 1);
+    EXPECT_EQ(view.minimumSize(), view.sizeHint());
+    EXPECT_NEAR(view.sizeHint().width(), 520 * sx, 1);
     EXPECT_EQ(Widget<QLabel>(11)->text(), "Gain:"); // mnemonic mark dropped
     EXPECT_EQ(Widget<QSlider>(14)->value(), 128);
     EXPECT_EQ(Widget<QComboBox>(18)->count(), 3);
