@@ -3,6 +3,7 @@
 #include "dialog_widget.h"
 #include "qt_environment.h"
 #include "qt_host.h"
+#include "test_doubles.h"
 
 #include "description/camera_description.h"
 #include "families/common/family_driver.h"
@@ -23,20 +24,7 @@
 namespace camvoy::families {
 namespace {
 
-class IdleDriver : public CFamilyDriver {
-public:
-    uint32_t Attach(int32_t) override { return 0; }
-    void Close(bool) override { }
-    void GetIdentity(char *, size_t) override { }
-    void GetInfo1(char *, size_t) override { }
-    void GetVersions(char *, size_t) override { }
-    core::CameraFamily GetFamily() const override { return core::CameraFamily::None; }
-    bool SetControl(ControlId, int32_t) override { return false; }
-    bool SaveConfig(uint16_t, uint16_t) override { return true; }
-    bool RestoreConfig(uint16_t, uint16_t) override { return true; }
-    bool RestoreFactory() override { return true; }
-    uint32_t LastError(int32_t) override { return 0; }
-};
+using qt::testing::IdleDriver;
 
 TEST(SaveRestoreRender, FullDescription)
 {

@@ -1,6 +1,7 @@
 // Renders the main window and every dialog built so far offscreen, checks what the
 // operator sees, and keeps a picture of each in the build tree.
 #include "qt_environment.h"
+#include "test_doubles.h"
 
 #include "console_view.h"
 #include "dialog_widget.h"
@@ -23,19 +24,10 @@
 namespace camvoy::qt {
 namespace {
 
+using testing::FakeSession;
+
 using testing::SavePng;
 using M = shell::MainWindowModel;
-
-class FakeSession : public session::ISessionControl {
-public:
-    bool connected = false;
-    bool IsConnected() const override { return connected; }
-    void ToggleConnection() override { connected = !connected; }
-    bool QueryClose() override { return true; }
-    std::string PortName() const override { return "ttyUSB0"; }
-    uint32_t BaudRate() const override { return 115200; }
-    intptr_t OnMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
-};
 
 void ExpectPicture(const QString &path)
 {

@@ -2,6 +2,7 @@
 // large one: no label, button, check box, radio button or group box title may be cut by its
 // widget. A failure names the dialog template, the control and the text.
 #include "qt_environment.h"
+#include "test_doubles.h"
 
 #include "dialog_widget.h"
 #include "main_window.h"
@@ -30,6 +31,9 @@
 
 namespace camvoy::qt {
 namespace {
+
+using testing::FakeSession;
+using testing::IdleDriver;
 
 using ui::ControlKind;
 
@@ -135,32 +139,6 @@ void Render(DialogWidget &view)
     view.resize(view.sizeHint());
     view.show();
 }
-
-class FakeSession : public session::ISessionControl {
-public:
-    bool connected = false;
-    bool IsConnected() const override { return connected; }
-    void ToggleConnection() override { connected = !connected; }
-    bool QueryClose() override { return true; }
-    std::string PortName() const override { return "ttyUSB0"; }
-    uint32_t BaudRate() const override { return 115200; }
-    intptr_t OnMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
-};
-
-class IdleDriver : public families::CFamilyDriver {
-public:
-    uint32_t Attach(int32_t) override { return 0; }
-    void Close(bool) override { }
-    void GetIdentity(char *, size_t) override { }
-    void GetInfo1(char *, size_t) override { }
-    void GetVersions(char *, size_t) override { }
-    core::CameraFamily GetFamily() const override { return core::CameraFamily::None; }
-    bool SetControl(families::ControlId, int32_t) override { return false; }
-    bool SaveConfig(uint16_t, uint16_t) override { return true; }
-    bool RestoreConfig(uint16_t, uint16_t) override { return true; }
-    bool RestoreFactory() override { return true; }
-    uint32_t LastError(int32_t) override { return 0; }
-};
 
 // A family page of value controls, a drop-down list and radio buttons, laid out as the
 // families lay out theirs.
