@@ -68,7 +68,7 @@ extern "C" void OnTransfer(
         && now - line.last < kJoinWithin;
     const auto *data = static_cast<const char *>(bytes);
     for (uint32_t i = 0; i < count; ++i) {
-        if (line.bytes.empty() || !joins || line.bytes.size() >= kMostBytesPerLine) {
+        if ((i == 0 && !joins) || line.bytes.size() >= kMostBytesPerLine) {
             WriteLine(state);
             line.port = port;
             line.direction = direction;
