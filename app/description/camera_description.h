@@ -9,7 +9,8 @@
 
 #include "description/control_description.h"
 #include "description/description_parser.h"
-#include "description/mapped_file.h"
+
+#include "camvoy/file_image.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +47,7 @@ public:
 private:
     uint32_t Parse(std::string_view text, uint32_t mode);
 
-    MappedFile view_;
+    support::FileImage view_;
     DescriptionContent content_;
     size_t errorOffset_ = 0;
 };

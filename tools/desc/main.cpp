@@ -9,6 +9,8 @@
 #include "description/description_errors.h"
 #include "regmap_check.h"
 
+#include "camvoy/file_image.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -111,7 +113,7 @@ bool CheckOne(const char *path)
             description.Controls().size());
         return true;
     }
-    description::MappedFile file;
+    support::FileImage file;
     if (description::DescriptionErrorText(code) && file.Open(path) == 0) {
         TextPosition at = PositionOf(file.Text(), description.ErrorOffset());
         std::printf("%s:%zu:%zu: tag reader: %s (%u)\n", path, at.line, at.column,

@@ -3,7 +3,8 @@
  * One export, CP_FFC. Each call adds the dark and light images it is given to a process-wide
  * accumulation (or starts a new one when reset is 1), brings every component's average to
  * 12 bits, and recomputes all statistics and coefficients from the averages so far. One
- * accumulation exists at a time; concurrent calls are serialised inside the library.
+ * accumulation exists at a time; concurrent calls are serialised inside the library. There
+ * are no handles and no time-outs; results are negative failures or a sum of warning flags.
  *
  * Raw pixel layouts (one image is one line of `width` pixels):
  *   1 component,  8 bits:          1 byte

@@ -4,6 +4,10 @@
 // its descriptor and the interface releases it expects from other components. The classes keep
 // their containers behind private pointers so that no standard-library type crosses the
 // library's boundary, and no operation throws: failures come back as status codes.
+//
+// Threading: an object is used by one thread at a time; different objects may be used by
+// different threads at once (the library keeps no shared state). Nothing here waits on a
+// device, so there are no time-outs.
 #pragma once
 
 #include <cstddef>
@@ -131,10 +135,15 @@ public:
     uint32_t SetPackageCryptID(const char16_t *text);
     uint32_t GetPackageCryptID(char16_t *buffer, int size) const;
 
-    // Replaces the package with the file's content.
+    // Replaces the package with the file's content, read whole into memory first: a file
+    // that another program shortens during the load gives 1392 (file corrupted), 5 for a
+    // folder or device.
     uint32_t Load(const char16_t *path);
     uint32_t Load(const char *path);
-    // Writes the package to the file; the old file is replaced only by a complete new one.
+    // Writes the package to the file; the old file is replaced only by a complete new one
+    // (written as "~UdtXXXXXX.tmp" in the target's folder, then renamed). A target that is a
+    // symbolic link stays one and the file it names is replaced; a replaced file keeps its
+    // mode. A complete temporary file that cannot be renamed stays beside the target.
     uint32_t Save(const char16_t *path) const;
     uint32_t Save(const char *path) const;
 

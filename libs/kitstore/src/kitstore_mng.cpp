@@ -1,8 +1,8 @@
 // The package in memory: camera names, components, comment, options and identifier.
 #include "camvoy/errors.h"
+#include "camvoy/file_image.h"
 #include "camvoy/text.h"
 #include "kitstore_impl.h"
-#include "mapped_file.h"
 #include "package_format.h"
 
 #include <algorithm>
@@ -218,7 +218,7 @@ uint32_t CKitstoreMng::AddComponent(
     if (path == nullptr)
         return kErrorInvalidParameter;
     return Guarded([&]() -> uint32_t {
-        MappedFile file;
+        camvoy::support::FileImage file;
         if (uint32_t status = file.Open(path))
             return status;
         // Data lengths are 32-bit in the package file.

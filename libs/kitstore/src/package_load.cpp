@@ -1,8 +1,8 @@
 // Loading a package file. The file is untrusted: its layout is checked as a whole before
 // anything is read from it, and every read stays inside the checked regions.
 #include "camvoy/errors.h"
+#include "camvoy/file_image.h"
 #include "kitstore_impl.h"
-#include "mapped_file.h"
 #include "package_format.h"
 
 #include <cstring>
@@ -65,7 +65,7 @@ uint32_t CKitstoreMng::Load(const char *path)
     if (path == nullptr)
         return kErrorInvalidParameter;
     return Guarded([&]() -> uint32_t {
-        MappedFile file;
+        camvoy::support::FileImage file;
         if (uint32_t status = file.Open(path)) {
             impl_->loadFailure = "the file cannot be read";
             return status;

@@ -3,12 +3,6 @@
 #include "camvoy/errors.h"
 #include "package_format.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace camvoy::kitstore {
 
 using support::ErrorFromErrno;
@@ -17,61 +11,12 @@ namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
 
-std::string FolderOf(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The process's file-creation mask, read without changing it (umask() would, for every
-// thread).
-mode_t CurrentUmask()
-{
-    mode_t mask = 022;
-    if (FILE *status = std::fopen("/proc/self/status", "re")) {
-        char line[128];
-        while (std::fgets(line, sizeof line, status) != nullptr) {
-            unsigned value = 0;
-            if (std::sscanf(line, "Umask: %o", &value) == 1) {
-                mask = static_cast<mode_t>(value);
-                break;
-            }
-        }
-        std::fclose(status);
-    }
-    return mask;
-}
-
-// A replaced package keeps its permissions; a new one gets the usual ones, not the private
-// mode of a temporary file.
-mode_t ModeFor(const std::string &targetPath)
-{
-    struct stat info { };
-    if (stat(targetPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        return info.st_mode & 07777;
-    return 0666 & ~CurrentUmask();
-}
-
 } // namespace
-
-PackageWriter::~PackageWriter()
-{
-    if (fd_ >= 0)
-        close(fd_);
-    if (!tempPath_.empty() && !finished_)
-        unlink(tempPath_.c_str());
-}
 
 uint32_t PackageWriter::Create(const std::string &targetPath, uint64_t bodyOffset)
 {
-    targetPath_ = targetPath;
-    std::string pattern = FolderOf(targetPath) + "/~UdtXXXXXX.tmp";
-    fd_ = mkostemps(pattern.data(), 4, O_CLOEXEC);
-    if (fd_ < 0)
-        return ErrorFromErrno(errno);
-    tempPath_ = pattern;
+    if (const int error = file_.Create(targetPath, "~UdtXXXXXX.tmp"))
+        return ErrorFromErrno(error);
     buffer_.reserve(kBufferSize);
     position_ = bufferStart_ = bodyOffset;
     return 0;
@@ -132,45 +77,23 @@ uint32_t PackageWriter::Flush()
 
 uint32_t PackageWriter::WriteAt(uint64_t offset, const uint8_t *data, size_t length)
 {
-    while (length > 0) {
-        const ssize_t written = pwrite(fd_, data, length, static_cast<off_t>(offset));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return ErrorFromErrno(errno);
-        }
-        data += written;
-        length -= static_cast<size_t>(written);
-        offset += static_cast<uint64_t>(written);
-    }
-    return 0;
+    const int error = file_.WriteAt(offset, data, length);
+    return error == 0 ? 0 : ErrorFromErrno(error);
 }
 
 uint32_t PackageWriter::Finish()
 {
     if (uint32_t status = Flush())
         return status;
-    if (fchmod(fd_, ModeFor(targetPath_)) != 0 || fsync(fd_) != 0)
-        return ErrorFromErrno(errno);
-    const int fd = fd_;
-    fd_ = -1;
-    if (close(fd) != 0)
-        return ErrorFromErrno(errno);
-    finished_ = true;
-    return 0;
+    // A new package gets the usual permissions, not the private mode of a temporary file.
+    const int error = file_.Finish(0666);
+    return error == 0 ? 0 : ErrorFromErrno(error);
 }
 
 uint32_t PackageWriter::Replace()
 {
-    if (rename(tempPath_.c_str(), targetPath_.c_str()) != 0)
-        return ErrorFromErrno(errno);
-    // Best effort: make the new directory entry survive a power loss too.
-    const int folder = open(FolderOf(targetPath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-    return 0;
+    const int error = file_.Replace();
+    return error == 0 ? 0 : ErrorFromErrno(error);
 }
 
 } // namespace camvoy::kitstore

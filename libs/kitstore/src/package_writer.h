@@ -2,6 +2,8 @@
 // only when complete, keeping the running exclusive-or of the file's words on the way.
 #pragma once
 
+#include "camvoy/atomic_file.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@ public:
     PackageWriter(const PackageWriter &) = delete;
     PackageWriter &operator=(const PackageWriter &) = delete;
     // An unfinished temporary file is deleted; a finished one that could not be renamed stays.
-    ~PackageWriter();
+    ~PackageWriter() = default;
 
     // Creates "~UdtXXXXXX.tmp" exclusively in the target's folder (or "." when the path has
     // none); the body starts at `bodyOffset`, the space before it is written by WriteHead.
@@ -37,7 +39,7 @@ public:
     // Renames the finished temporary file over the target in one step.
     uint32_t Replace();
 
-    const std::string &TemporaryPath() const { return tempPath_; }
+    const std::string &TemporaryPath() const { return file_.TemporaryPath(); }
 
     // What the package's descriptor needs from the body as it is written.
     uint32_t cameraTable = 0;
@@ -48,10 +50,7 @@ private:
     uint32_t Flush();
     uint32_t WriteAt(uint64_t offset, const uint8_t *data, size_t length);
 
-    std::string targetPath_;
-    std::string tempPath_;
-    int fd_ = -1;
-    bool finished_ = false;
+    support::AtomicFile file_;
     uint64_t position_ = 0;
     uint64_t bufferStart_ = 0;
     std::vector<uint8_t> buffer_;

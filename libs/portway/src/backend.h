@@ -31,6 +31,10 @@ struct Backend {
     uint32_t (*write)(LineState &line, const uint8_t *buffer, uint32_t count, uint32_t &transferred,
         uint32_t timeoutMs);
     uint32_t (*flush)(LineState &line);
+    // Ends every wait on the line at once (`on`), so that close need not wait out the
+    // time-outs of calls in flight; those calls then fail with 6. Off again when a close
+    // failed and the port stays open. Safe to call while other threads use the line.
+    void (*interrupt)(LineState &line, bool on);
 };
 
 const Backend &ComBackend();

@@ -40,12 +40,16 @@ uint32_t FlushCameraLink(LineState &)
     return kErrorInvalidHandle;
 }
 
+void InterruptCameraLink(LineState &, bool)
+{
+}
+
 } // namespace
 
 const Backend &CameraLinkBackend()
 {
     static const Backend backend {SC_TYPE_CAMERALINK, OpenCameraLink, CloseCameraLink,
-        ReadCameraLink, WriteCameraLink, FlushCameraLink};
+        ReadCameraLink, WriteCameraLink, FlushCameraLink, InterruptCameraLink};
     return backend;
 }
 

@@ -1,6 +1,8 @@
 // The COM backend: a terminal device driven through termios. The descriptor stays
 // non-blocking; every wait is a poll bounded by the call's own monotonic deadline, so a
-// silent or vanished device costs at most the time-out and never hangs the caller.
+// silent or vanished device costs at most the time-out and never hangs the caller. Every
+// poll also watches the line's wake-up eventfd, which close signals to end the waits of
+// calls in flight at once.
 #include "backend.h"
 #include "library_state.h"
 #include "line_settings.h"
@@ -8,10 +10,13 @@
 
 #include "camvoy/clock.h"
 #include "camvoy/errors.h"
+#include "camvoy/unique_fd.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -24,8 +29,9 @@ using namespace support;
 namespace {
 
 struct ComLine final : LineState {
-    explicit ComLine(int descriptor)
-        : fd(descriptor)
+    ComLine(UniqueFd device, UniqueFd wakeUp)
+        : fd(std::move(device))
+        , wake(std::move(wakeUp))
     {
     }
     ComLine(const ComLine &) = delete;
@@ -34,16 +40,17 @@ struct ComLine final : LineState {
 
     void Release()
     {
-        if (fd < 0)
+        if (!fd)
             return;
         // Only the holder may lift exclusive use; a refused second open must leave it.
         if (exclusive)
-            (void)ioctl(fd, TIOCNXCL);
-        (void)::close(fd); // the lock goes with the descriptor
-        fd = -1;
+            (void)ioctl(fd.Get(), TIOCNXCL);
+        fd.Reset(); // the lock goes with the descriptor
     }
 
-    int fd;
+    UniqueFd fd;
+    // Readable while the line is being closed; polled with the device.
+    UniqueFd wake;
     bool exclusive = false;
 };
 
@@ -75,16 +82,18 @@ bool WouldBlock(int errnoValue)
 // running out of time is not (the caller looks at its deadline).
 constexpr uint32_t kWaitForever = UINT32_MAX;
 
-uint32_t WaitFor(int fd, short events, uint32_t ms)
+uint32_t WaitFor(const ComLine &line, short events, uint32_t ms)
 {
-    pollfd entry {fd, events, 0};
+    pollfd entries[2] {{line.fd.Get(), events, 0}, {line.wake.Get(), POLLIN, 0}};
     const int timeout = ms == kWaitForever ? -1
         : ms > 0x7fffffffu                 ? 0x7fffffff
                                            : static_cast<int>(ms);
-    const int ready = poll(&entry, 1, timeout);
+    const int ready = poll(entries, 2, timeout);
     if (ready < 0)
         return errno == EINTR ? kErrorSuccess : LineError(errno);
-    if (ready > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)))
+    if (entries[1].revents != 0)
+        return kErrorInvalidHandle; // closed under the call
+    if (ready > 0 && (entries[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
         return kErrorDeviceNotConnected;
     return kErrorSuccess;
 }
@@ -93,10 +102,14 @@ uint32_t OpenCom(const PortSpec &spec, std::unique_ptr<LineState> &line)
 {
     if (const uint32_t error = CheckLineSettings(spec))
         return error;
-    const int fd = ::open(spec.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd device(::open(spec.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!device)
         return OpenError(errno);
-    auto com = std::make_unique<ComLine>(fd);
+    UniqueFd wake(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!wake)
+        return ErrorFromErrno(errno);
+    const int fd = device.Get();
+    auto com = std::make_unique<ComLine>(std::move(device), std::move(wake));
     // Two locks: TIOCEXCL turns away later opens by ordinary users, the flock turns away
     // programs that lock the device (and privileged ones, whom TIOCEXCL lets through).
     if (flock(fd, LOCK_EX | LOCK_NB) != 0)
@@ -122,7 +135,8 @@ uint32_t ReadCom(
 {
     // Each call carries its own deadline, so the remembered value only records the latest.
     Library().RememberReadTimeout(timeoutMs);
-    const int fd = Line(line).fd;
+    const ComLine &com = Line(line);
+    const int fd = com.fd.Get();
     const Deadline deadline(timeoutMs);
     transferred = 0;
     while (transferred < count) {
@@ -137,10 +151,10 @@ uint32_t ReadCom(
         // the line is gone: a hung-up terminal reads as empty, so ask it without waiting.
         const uint32_t left = deadline.RemainingMs();
         if (left == 0) {
-            const uint32_t error = WaitFor(fd, POLLIN, 0);
+            const uint32_t error = WaitFor(com, POLLIN, 0);
             return error != kErrorSuccess ? error : kErrorTimeout;
         }
-        if (const uint32_t error = WaitFor(fd, POLLIN, left))
+        if (const uint32_t error = WaitFor(com, POLLIN, left))
             return error;
     }
     return kErrorSuccess;
@@ -150,7 +164,8 @@ uint32_t WriteCom(LineState &line, const uint8_t *buffer, uint32_t count, uint32
     uint32_t timeoutMs)
 {
     Library().RememberWriteTimeout(timeoutMs);
-    const int fd = Line(line).fd;
+    const ComLine &com = Line(line);
+    const int fd = com.fd.Get();
     const Deadline deadline(timeoutMs);
     transferred = 0;
     while (transferred < count) {
@@ -166,7 +181,7 @@ uint32_t WriteCom(LineState &line, const uint8_t *buffer, uint32_t count, uint32
         const uint32_t left = timeoutMs == 0 ? kWaitForever : deadline.RemainingMs();
         if (left == 0)
             return kErrorSuccess; // a short write; the count tells the caller
-        if (const uint32_t error = WaitFor(fd, POLLOUT, left))
+        if (const uint32_t error = WaitFor(com, POLLOUT, left))
             return error;
     }
     return kErrorSuccess;
@@ -174,14 +189,27 @@ uint32_t WriteCom(LineState &line, const uint8_t *buffer, uint32_t count, uint32
 
 uint32_t FlushCom(LineState &line)
 {
-    return tcflush(Line(line).fd, TCIOFLUSH) == 0 ? kErrorSuccess : LineError(errno);
+    return tcflush(Line(line).fd.Get(), TCIOFLUSH) == 0 ? kErrorSuccess : LineError(errno);
+}
+
+void InterruptCom(LineState &line, bool on)
+{
+    const int wake = Line(line).wake.Get();
+    if (on) {
+        const uint64_t one = 1;
+        (void)::write(wake, &one, sizeof one);
+    } else {
+        uint64_t count = 0; // reading resets the counter
+        (void)::read(wake, &count, sizeof count);
+    }
 }
 
 } // namespace
 
 const Backend &ComBackend()
 {
-    static const Backend backend {SC_TYPE_COM, OpenCom, CloseCom, ReadCom, WriteCom, FlushCom};
+    static const Backend backend {
+        SC_TYPE_COM, OpenCom, CloseCom, ReadCom, WriteCom, FlushCom, InterruptCom};
     return backend;
 }
 

@@ -6,6 +6,7 @@
 #include "portway.h"
 
 #include "camvoy/errors.h"
+#include "camvoy/unique_fd.h"
 
 #include <algorithm>
 #include <cctype>
@@ -61,11 +62,11 @@ bool NameBefore(const std::string &a, const std::string &b)
 // A device that cannot be opened (held exclusively, no permission) shows 9600 8N1.
 LineSettings CurrentSettings(const std::string &devicePath)
 {
-    const int fd = ::open(devicePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const support::UniqueFd fd(
+        ::open(devicePath.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd)
         return {};
-    const std::optional<LineSettings> settings = ReadLineSettings(fd);
-    ::close(fd);
+    const std::optional<LineSettings> settings = ReadLineSettings(fd.Get());
     return settings.value_or(LineSettings {});
 }
 

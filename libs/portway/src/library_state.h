@@ -1,6 +1,7 @@
 // State shared by every port of the process: the last error and the time-outs last applied
-// to a COM port. Atomics, because the protocol libraries may be driven from more than one
-// thread even though each port is used by one thread at a time.
+// to a COM port. The time-outs are atomics, because ports may be used from several threads.
+// The last error is kept per thread, as the system keeps its own: a call that failed on a
+// handle closed under it by another thread must still read its own error, not the close's.
 #pragma once
 
 #include <atomic>
@@ -10,8 +11,8 @@ namespace camvoy::portway {
 
 class LibraryState {
 public:
-    uint32_t LastError() const { return lastError_.load(); }
-    void SetLastError(uint32_t error) { lastError_.store(error); }
+    uint32_t LastError() const { return lastError_; }
+    void SetLastError(uint32_t error) { lastError_ = error; }
 
     uint32_t ReadTimeout() const { return readTimeout_.load(); }
     uint32_t WriteTimeout() const { return writeTimeout_.load(); }
@@ -24,7 +25,7 @@ public:
     }
 
 private:
-    std::atomic<uint32_t> lastError_ {0};
+    static inline thread_local uint32_t lastError_ = 0;
     std::atomic<uint32_t> readTimeout_ {0};
     std::atomic<uint32_t> writeTimeout_ {0};
 };

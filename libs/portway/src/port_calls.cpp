@@ -9,6 +9,8 @@
 #include "camvoy/errors.h"
 #include "camvoy/handle_table.h"
 
+#include <mutex>
+
 namespace camvoy::portway {
 
 using namespace support;
@@ -33,6 +35,16 @@ bool Finish(Port &port, uint32_t error)
     port.lastError.store(error);
     Library().SetLastError(error);
     return error == kErrorSuccess;
+}
+
+// Runs `call` on the port's line unless the port is being closed. The outcome is recorded
+// before the shared hold ends, so a close that follows always has the last word.
+template<typename Call> int32_t OnLine(Port &port, Call call)
+{
+    std::shared_lock hold(port.use);
+    if (port.closing.load())
+        return Finish(port, kErrorInvalidHandle) ? 1 : 0;
+    return Finish(port, call(*port.line)) ? 1 : 0;
 }
 
 } // namespace
@@ -66,7 +78,7 @@ int32_t OpenPort(const PortSpec &spec)
         FailLibrary(kErrorInvalidParameter);
         return -1;
     }
-    auto port = std::make_unique<Port>();
+    auto port = std::make_shared<Port>();
     port->spec = spec;
     port->backend = backend;
     const uint32_t error = backend->open(spec, port->line);
@@ -82,13 +94,22 @@ int32_t OpenPort(const PortSpec &spec)
 
 int32_t ClosePort(int32_t handle)
 {
-    Port *port = Ports().Find(handle);
-    if (port == nullptr) {
+    const auto port = Ports().Find(handle);
+    // A second close while the first is still waiting finds the port already closed.
+    if (port == nullptr || port->closing.exchange(true)) {
         FailLibrary(kErrorInvalidHandle);
         return 0;
     }
-    if (!Finish(*port, port->backend->close(*port->line)))
+    port->backend->interrupt(*port->line, true);
+    std::unique_lock sole(port->use); // the calls in flight have left
+    const uint32_t error = port->backend->close(*port->line);
+    if (error != kErrorSuccess) {
+        port->backend->interrupt(*port->line, false);
+        port->closing.store(false);
+        Finish(*port, error);
         return 0;
+    }
+    Finish(*port, kErrorSuccess);
     Ports().Remove(handle);
     return 1;
 }
@@ -102,19 +123,21 @@ int32_t ReadPort(
         FailLibrary(kErrorInvalidParameter);
         return 0;
     }
-    Port *port = Ports().Find(handle);
+    const auto port = Ports().Find(handle);
     if (port == nullptr) {
         FailLibrary(kErrorInvalidHandle);
         return 0;
     }
-    uint32_t got = 0;
-    uint32_t error
-        = port->backend->read(*port->line, static_cast<uint8_t *>(buffer), count, got, timeoutMs);
-    if (error == kErrorSuccess && got != count)
-        error = kErrorTimeout;
-    if (transferred != nullptr)
-        *transferred = got;
-    return Finish(*port, error) ? 1 : 0;
+    return OnLine(*port, [&](LineState &line) {
+        uint32_t got = 0;
+        uint32_t error
+            = port->backend->read(line, static_cast<uint8_t *>(buffer), count, got, timeoutMs);
+        if (error == kErrorSuccess && got != count)
+            error = kErrorTimeout;
+        if (transferred != nullptr)
+            *transferred = got;
+        return error;
+    });
 }
 
 int32_t WritePort(
@@ -122,7 +145,7 @@ int32_t WritePort(
 {
     if (transferred != nullptr)
         *transferred = 0;
-    Port *port = Ports().Find(handle);
+    const auto port = Ports().Find(handle);
     if (port == nullptr) {
         FailLibrary(kErrorInvalidHandle);
         return 0;
@@ -130,35 +153,37 @@ int32_t WritePort(
     // Writing from no buffer would hand the device call a null pointer.
     if (buffer == nullptr && count > 0)
         return Finish(*port, kErrorInvalidParameter) ? 1 : 0;
-    uint32_t sent = 0;
-    const uint32_t error = port->backend->write(
-        *port->line, static_cast<const uint8_t *>(buffer), count, sent, timeoutMs);
-    if (transferred != nullptr)
-        *transferred = sent;
-    return Finish(*port, error) ? 1 : 0;
+    return OnLine(*port, [&](LineState &line) {
+        uint32_t sent = 0;
+        const uint32_t error = port->backend->write(
+            line, static_cast<const uint8_t *>(buffer), count, sent, timeoutMs);
+        if (transferred != nullptr)
+            *transferred = sent;
+        return error;
+    });
 }
 
 int32_t FlushPort(int32_t handle)
 {
-    Port *port = Ports().Find(handle);
+    const auto port = Ports().Find(handle);
     if (port == nullptr) {
         FailLibrary(kErrorInvalidHandle);
         return 0;
     }
-    return Finish(*port, port->backend->flush(*port->line)) ? 1 : 0;
+    return OnLine(*port, [&](LineState &line) { return port->backend->flush(line); });
 }
 
 uint32_t PortLastError(int32_t handle)
 {
     // Any handle that names no open port, not only 0 and -1, reads the library's error:
     // that is where a call on such a handle left its error.
-    const Port *port = Ports().Find(handle);
+    const auto port = Ports().Find(handle);
     return port != nullptr ? port->lastError.load() : Library().LastError();
 }
 
 int32_t PortType(int32_t handle)
 {
-    const Port *port = Ports().Find(handle);
+    const auto port = Ports().Find(handle);
     if (port == nullptr) {
         FailLibrary(kErrorInvalidHandle);
         return 0;

@@ -221,4 +221,59 @@ TEST_F(PortIo, CallsOnHandlesThatNameNoPortFailWithInvalidHandle)
     }
 }
 
+// A call blocked on a silent line when another thread closes the port must end at once with
+// the closed-handle error, and the port must not be freed or its descriptor closed under it
+// (the sanitizer build checks the memory side).
+TEST_F(PortIo, ClosingThePortEndsABlockedCallInAnotherThread)
+{
+    struct Case {
+        const char *name;
+        std::function<int32_t(int32_t port)> call;
+    };
+    const std::vector<char> block(1 << 20, 'z'); // more than the line buffers hold
+    const std::vector<Case> cases = {
+        {"read",
+            [](int32_t port) {
+                char buffer[4];
+                uint32_t got = 0;
+                return SC_ReadA(port, buffer, sizeof buffer, &got, 60000);
+            }},
+        {"write without limit",
+            [&block](int32_t port) {
+                uint32_t sent = 0;
+                return SC_WriteW(port, block.data(), static_cast<uint32_t>(block.size()), &sent, 0);
+            }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (port_ == -1) {
+            const SC_PORTINFOA info = ComInfo(pty_);
+            port_ = SC_OpenPortA(&info);
+            ASSERT_NE(port_, -1);
+        }
+        const int32_t port = port_;
+        int32_t result = -1;
+        uint32_t error = 0;
+        std::chrono::steady_clock::time_point returned;
+        std::thread caller([&] {
+            result = c.call(port);
+            returned = std::chrono::steady_clock::now();
+            error = SC_GetLastErrorA(port); // the handle is gone: this thread's own error
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let it block
+        const auto closing = std::chrono::steady_clock::now();
+        EXPECT_NE(SC_ClosePortA(port), 0);
+        port_ = -1;
+        caller.join();
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(error, kInvalidHandle);
+        EXPECT_LT(returned - closing, std::chrono::milliseconds(200));
+        // The handle is closed for everyone, and the closing thread saw success.
+        EXPECT_EQ(SC_GetLastErrorA(-1), 0u);
+        EXPECT_EQ(SC_FlushA(port), 0);
+        EXPECT_EQ(SC_GetLastErrorA(port), kInvalidHandle);
+        EXPECT_EQ(SC_ClosePortA(port), 0);
+    }
+}
+
 } // namespace

@@ -29,9 +29,12 @@ TEST(HandleTable, RemovedHandleIsStaleAndNotReusedAtOnce)
 {
     HandleTable<int> table;
     const int32_t a = table.Insert(std::make_unique<int>(7));
+    auto lease = table.Find(a);
     auto object = table.Remove(a);
     ASSERT_NE(object, nullptr);
-    EXPECT_EQ(*object, 7);
+    object.reset();
+    // A call that found the object before its removal still holds it.
+    EXPECT_EQ(*lease, 7);
     EXPECT_EQ(table.Find(a), nullptr);
     EXPECT_EQ(table.Remove(a), nullptr);
     EXPECT_NE(table.Insert(std::make_unique<int>(8)), a);

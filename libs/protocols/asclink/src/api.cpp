@@ -5,8 +5,8 @@
 #include "camvoy/handle_table.h"
 #include "link.h"
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <new>
 
 using namespace camvoy::support;
@@ -20,11 +20,13 @@ HandleTable<Link> &Links()
     return table;
 }
 
-std::atomic<uint32_t> g_lastError {0};
+// The error of the calls that reach no link, kept per thread as the system keeps its own: a
+// call that failed because another thread closed its handle reads its own error.
+thread_local uint32_t g_lastError = 0;
 
 // The table grows on insertion; running out of memory there must not throw through the C
 // interface.
-int32_t Insert(std::unique_ptr<Link> link)
+int32_t Insert(std::shared_ptr<Link> link)
 {
     try {
         return Links().Insert(std::move(link));
@@ -48,7 +50,12 @@ int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
         Fail(nullptr, kErrorInvalidParameter);
         return -1;
     }
-    auto link = std::unique_ptr<Link>(new (std::nothrow) Link);
+    std::shared_ptr<Link> link;
+    try {
+        link = std::make_shared<Link>();
+    } catch (const std::bad_alloc &) {
+        link = nullptr;
+    }
     if (!link) {
         Fail(nullptr, kErrorNotEnoughMemory);
         return -1;
@@ -79,17 +86,22 @@ int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
 int32_t SendCommand(
     int32_t handle, const char *command, char *answer, uint32_t capacity, uint32_t timeoutMs)
 {
-    Link *link = Links().Find(handle);
+    const auto link = Links().Find(handle);
     if (link == nullptr) {
         Fail(nullptr, kErrorInvalidHandle);
         return 0;
     }
     if (command == nullptr) {
-        Fail(link, kErrorInvalidParameter);
+        Fail(link.get(), kErrorInvalidParameter);
+        return 0;
+    }
+    std::shared_lock hold(link->use);
+    if (link->closing) {
+        Fail(link.get(), kErrorInvalidHandle);
         return 0;
     }
     if (uint32_t error = asclink::Exchange(*link, command, answer, capacity, timeoutMs)) {
-        Fail(link, error);
+        Fail(link.get(), error);
         return 0;
     }
     return 1;
@@ -97,16 +109,20 @@ int32_t SendCommand(
 
 int32_t Close(int32_t handle)
 {
-    Link *link = Links().Find(handle);
-    if (link == nullptr) {
+    const auto link = Links().Find(handle);
+    // A second close while the first is still waiting finds the link already closed.
+    if (link == nullptr || link->closing.exchange(true)) {
         Fail(nullptr, kErrorInvalidHandle);
         return 0;
     }
+    // Closing the port also ends an exchange waiting on it, with error 6.
     if (!link->calls->close(link->port)) {
         // The handle stays open so that the caller can try again.
-        Fail(link, link->calls->lastError(link->port));
+        link->closing = false;
+        Fail(link.get(), link->calls->lastError(link->port));
         return 0;
     }
+    std::unique_lock sole(link->use); // the calls in flight have left
     Links().Remove(handle);
     g_lastError = 0;
     return 1;
@@ -114,15 +130,15 @@ int32_t Close(int32_t handle)
 
 // The link whose options a call reads or writes, with the errors cleared; nullptr (and the
 // error recorded) for an invalid handle or options record.
-Link *OptionsLink(int32_t handle, const CPA_OPTIONS *options)
+std::shared_ptr<Link> OptionsLink(int32_t handle, const CPA_OPTIONS *options)
 {
-    Link *link = Links().Find(handle);
+    auto link = Links().Find(handle);
     if (link == nullptr) {
         Fail(nullptr, kErrorInvalidHandle);
         return nullptr;
     }
     if (options == nullptr || options->size != sizeof(CPA_OPTIONS)) {
-        Fail(link, kErrorInvalidParameter);
+        Fail(link.get(), kErrorInvalidParameter);
         return nullptr;
     }
     link->lastError = 0;
@@ -167,7 +183,7 @@ int32_t CPA_SendCommandA(
 
 int32_t CPA_SetOptionsW(int32_t handle, const CPA_OPTIONS *options)
 {
-    Link *link = OptionsLink(handle, options);
+    const auto link = OptionsLink(handle, options);
     if (link == nullptr)
         return 0;
     link->waitBetweenChars = options->waitBetweenChars;
@@ -176,7 +192,7 @@ int32_t CPA_SetOptionsW(int32_t handle, const CPA_OPTIONS *options)
 
 int32_t CPA_GetOptionsW(int32_t handle, CPA_OPTIONS *options)
 {
-    Link *link = OptionsLink(handle, options);
+    const auto link = OptionsLink(handle, options);
     if (link == nullptr)
         return 0;
     options->waitBetweenChars = link->waitBetweenChars;
@@ -185,8 +201,8 @@ int32_t CPA_GetOptionsW(int32_t handle, CPA_OPTIONS *options)
 
 uint32_t CPA_GetLastErrorW(int32_t handle)
 {
-    const Link *link = Links().Find(handle);
-    return link != nullptr ? link->lastError : g_lastError.load();
+    const auto link = Links().Find(handle);
+    return link != nullptr ? link->lastError.load() : g_lastError;
 }
 
 int32_t CPA_IsValidW(int32_t handle)

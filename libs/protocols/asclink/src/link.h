@@ -3,7 +3,9 @@
 
 #include "portway.h"
 
+#include <atomic>
 #include <cstdint>
+#include <shared_mutex>
 
 namespace asclink {
 
@@ -19,11 +21,17 @@ struct PortCalls {
 extern const PortCalls kWideCalls;
 extern const PortCalls kNarrowCalls;
 
+// Shared by the handle table and the calls in flight. `calls` and `port` are fixed once the
+// link has a handle; the rest may change while another thread exchanges on it.
 struct Link {
     const PortCalls *calls = nullptr;
     int32_t port = -1;
-    uint32_t lastError = 0;
-    uint32_t waitBetweenChars = 0;
+    std::atomic<uint32_t> lastError {0};
+    std::atomic<uint32_t> waitBetweenChars {0};
+    // Calls hold `use` shared; close holds it exclusively before the handle goes, so it
+    // returns only once no call is left on the link. Set `closing` turns new calls away.
+    std::shared_mutex use;
+    std::atomic<bool> closing {false};
 };
 
 // Status of an exchange: 0 success, otherwise the error code (10000 + n for camera status n).

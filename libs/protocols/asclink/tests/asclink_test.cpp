@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -218,6 +219,36 @@ TEST(Asclink, NarrowFormsTalkToTheSameCamera)
     EXPECT_NE(CPA_SendCommandA(link, "!=0", answer, sizeof answer, 1000), 0);
     EXPECT_STREQ(answer, "ID");
     EXPECT_NE(CPA_CloseA(link), 0);
+}
+
+// Closing a link while another thread waits for a silent camera's reply ends that wait at
+// once with the closed-handle error; the link is not freed under the exchange (the sanitizer
+// build checks that side).
+TEST(Asclink, ClosingTheLinkEndsAnExchangeInAnotherThread)
+{
+    ScriptedPeer peer;
+    const int32_t link = OpenLink(peer);
+    ASSERT_NE(link, -1);
+    int32_t result = -1;
+    uint32_t error = 0;
+    Clock::time_point returned;
+    std::thread caller([&] {
+        char answer[64];
+        result = CPA_SendCommandW(link, "!=1", answer, sizeof answer, 60000);
+        returned = Clock::now();
+        error = CPA_GetLastErrorW(link); // the handle is gone: this thread's own error
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let it wait for the reply
+    const auto closing = Clock::now();
+    EXPECT_NE(CPA_CloseW(link), 0);
+    caller.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(error, 6u);
+    EXPECT_LT(returned - closing, std::chrono::milliseconds(200));
+    EXPECT_EQ(CPA_GetLastErrorW(-1), 0u);
+    EXPECT_EQ(CPA_IsValidW(link), 0);
+    EXPECT_EQ(CPA_CloseW(link), 0);
+    EXPECT_EQ(CPA_GetLastErrorW(link), 6u);
 }
 
 } // namespace

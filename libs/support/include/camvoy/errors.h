@@ -25,6 +25,7 @@ enum SystemError : uint32_t {
     kErrorDeviceNotConnected = 1167,
     kErrorCancelled = 1223,
     kErrorInternalError = 1359,
+    kErrorFileCorrupt = 1392,
     kErrorInvalidIndex = 1413,
     kErrorTimeout = 1460,
     kErrorDeviceInUse = 2404,

@@ -3,6 +3,14 @@
 // Handles are small integers, never cast pointers (pointers are 64 bits here), and 0 and -1
 // are never handed out, so callers may use either as "none". A released handle is not reused
 // until the counter wraps, which makes a stale handle fail instead of reaching a new object.
+//
+// The table shares ownership with the calls that use an object: Find hands out a lease (a
+// shared_ptr), so an object removed while another thread is inside a call on it lives until
+// that call returns. Typical use:
+//
+//     auto port = Ports().Find(handle);
+//     if (!port)
+//         return Fail(kErrorInvalidHandle);
 #pragma once
 
 #include <cstdint>
@@ -15,7 +23,7 @@ namespace camvoy::support {
 template<typename T> class HandleTable {
 public:
     // Stores the object and returns its handle, or -1 when the table is full.
-    int32_t Insert(std::unique_ptr<T> object)
+    int32_t Insert(std::shared_ptr<T> object)
     {
         std::lock_guard lock(mutex_);
         for (int64_t tries = 0; tries < kMaxHandle; ++tries) {
@@ -29,23 +37,24 @@ public:
         return -1;
     }
 
-    // The object of a handle, or nullptr for an unknown handle (0 and -1 included). The
-    // pointer stays valid until the handle is removed; callers serialise use and removal.
-    T *Find(int32_t handle) const
+    // A lease on the object of a handle, or nullptr for an unknown handle (0 and -1
+    // included). The object lives at least as long as the lease, removed or not.
+    std::shared_ptr<T> Find(int32_t handle) const
     {
         std::lock_guard lock(mutex_);
         auto it = objects_.find(handle);
-        return it == objects_.end() ? nullptr : it->second.get();
+        return it == objects_.end() ? nullptr : it->second;
     }
 
-    // Takes the object out of the table; nullptr for an unknown handle.
-    std::unique_ptr<T> Remove(int32_t handle)
+    // Takes the object out of the table, so that Find no longer reaches it; nullptr for an
+    // unknown handle. Leases already handed out stay valid.
+    std::shared_ptr<T> Remove(int32_t handle)
     {
         std::lock_guard lock(mutex_);
         auto it = objects_.find(handle);
         if (it == objects_.end())
             return nullptr;
-        std::unique_ptr<T> object = std::move(it->second);
+        std::shared_ptr<T> object = std::move(it->second);
         objects_.erase(it);
         return object;
     }
@@ -63,7 +72,7 @@ private:
     static constexpr int32_t kMaxHandle = 0x7fffffff;
 
     mutable std::mutex mutex_;
-    std::map<int32_t, std::unique_ptr<T>> objects_;
+    std::map<int32_t, std::shared_ptr<T>> objects_;
     int32_t next_ = 1;
 };
 
