@@ -1,6 +1,5 @@
 #include "models/ascii_profile.h"
 
-#include <charconv>
 #include <cstdio>
 #include <set>
 
@@ -322,35 +321,6 @@ const AsciiBank *AsciiProfile::FindBank(std::string_view code) const
         }
     }
     return nullptr;
-}
-
-std::optional<int64_t> ParseDecimal(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc {} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<int64_t> ParseHex(std::string_view text)
-{
-    if (text.empty() || text.size() > 8 || text.front() == '-' || text.front() == '+') {
-        return std::nullopt;
-    }
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc {} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::optional<AsciiProfile> ParseAsciiProfile(std::string_view text, ProfileError *error)

@@ -73,8 +73,4 @@ struct AsciiProfile {
 // nullopt with `error` filled for a malformed profile.
 std::optional<AsciiProfile> ParseAsciiProfile(std::string_view text, ProfileError *error);
 
-// Shared by the profile reader and the camera: a whole-text decimal or hexadecimal number.
-std::optional<int64_t> ParseDecimal(std::string_view text);
-std::optional<int64_t> ParseHex(std::string_view text);
-
 } // namespace camsim

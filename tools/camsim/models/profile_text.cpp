@@ -1,5 +1,7 @@
 #include "models/profile_text.h"
 
+#include <charconv>
+
 namespace camsim {
 
 namespace {
@@ -53,6 +55,35 @@ bool ForEachLine(std::string_view text, const std::function<bool(std::string_vie
         }
     }
     return true;
+}
+
+std::optional<int64_t> ParseDecimal(std::string_view text)
+{
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') {
+            return std::nullopt;
+        }
+    }
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc {} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<int64_t> ParseHex(std::string_view text)
+{
+    if (text.empty() || text.size() > 8 || text.front() == '-' || text.front() == '+') {
+        return std::nullopt;
+    }
+    int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc {} || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::string_view ProfileProtocol(std::string_view text)

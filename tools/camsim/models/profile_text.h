@@ -2,7 +2,9 @@
 // first directive "protocol NAME" that says which camera model a profile describes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,11 @@ std::vector<std::string_view> Words(std::string_view rest);
 // records that line's number in `error`.
 bool ForEachLine(std::string_view text, const std::function<bool(std::string_view, int)> &line,
     ProfileError *error);
+
+// A whole-text decimal number (an optional "+" or "-"), or hexadecimal one (at most eight
+// digits, no sign).
+std::optional<int64_t> ParseDecimal(std::string_view text);
+std::optional<int64_t> ParseHex(std::string_view text);
 
 // The NAME of a first directive "protocol NAME"; "ascii" for a profile without one.
 std::string_view ProfileProtocol(std::string_view text);

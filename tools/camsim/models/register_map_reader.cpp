@@ -1,12 +1,12 @@
 #include "models/register_map_reader.h"
 
 #include "camvoy/text.h"
+#include "models/profile_text.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 
 namespace camsim {
 namespace {
@@ -49,16 +49,6 @@ uint32_t Hexadecimal(std::string_view text)
     return value;
 }
 
-std::optional<int64_t> Decimal(std::string_view text)
-{
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc {} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 uint8_t Access(std::string_view text)
 {
     std::string upper;
@@ -85,8 +75,8 @@ public:
         reg.name = name ? name.value() : "?";
         const auto address = node.attribute("Address");
         const auto access = node.attribute("AccessRight");
-        const auto size = Decimal(node.attribute("DataSize").value());
-        const auto length = Decimal(node.attribute("Length").value());
+        const auto size = ParseDecimal(node.attribute("DataSize").value());
+        const auto length = ParseDecimal(node.attribute("Length").value());
         if (!address || !access) {
             return Fail(reg, "has no Address or AccessRight");
         }

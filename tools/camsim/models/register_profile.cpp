@@ -1,7 +1,5 @@
 #include "models/register_profile.h"
 
-#include "models/ascii_profile.h"
-
 namespace camsim {
 namespace {
 
