@@ -1,5 +1,6 @@
-// Bytes from the host and lines from the operator: the camera's command parser, the line's
-// resampling at a wrong rate, the faults that reshape replies and the control commands.
+// Bytes from the host and lines from the operator: the cameras' command parsers (text lines
+// and register frames), the line's resampling at a wrong rate, the faults that reshape
+// replies and the control commands.
 #include "models/control.h"
 #include "models/profiles.h"
 #include "models/simulated_device.h"
@@ -11,8 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    static const char *const kProfiles[] = {"default", "ovrina-sx2", "dorvik", "dorvik-echo"};
-    camsim::SimulatedDevice device(camsim::LoadCamera(kProfiles[size % 4], nullptr), size % 3 == 0);
+    static const char *const kProfiles[] = {"default", "ovrina-sx2", "dorvik", "dorvik-echo", "pyral"};
+    camsim::SimulatedDevice device(camsim::LoadCamera(kProfiles[size % 5], nullptr), size % 3 == 0);
     const auto command = camsim::ParseControlCommand(bytes.substr(0, bytes.find('\n')), nullptr);
     if (command && command->kind == camsim::ControlCommand::Kind::InjectFault) {
         camsim::Fault fault = command->fault;

@@ -1,6 +1,5 @@
 #include "models/ascii_profile.h"
 
-#include <charconv>
 #include <cstdio>
 #include <set>
 
@@ -9,35 +8,6 @@ namespace {
 
 constexpr size_t kLongestCode = 8;
 constexpr int64_t kLongestText = 400;
-
-std::string_view Trim(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-// Splits off the first blank-separated word of `rest`.
-std::string_view NextWord(std::string_view &rest)
-{
-    rest = Trim(rest);
-    const auto end = rest.find_first_of(" \t");
-    const std::string_view word = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view {} : Trim(rest.substr(end));
-    return word;
-}
-
-std::vector<std::string_view> Words(std::string_view rest)
-{
-    std::vector<std::string_view> words;
-    for (auto word = NextWord(rest); !word.empty(); word = NextWord(rest)) {
-        words.push_back(word);
-    }
-    return words;
-}
 
 std::string FormatHex(int64_t value)
 {
@@ -73,7 +43,9 @@ public:
         if (directive.empty() || directive.front() == '#') {
             return true;
         }
-        if (directive == "identity") {
+        if (directive == "protocol") {
+            // Chose this reader; nothing more to take from it.
+        } else if (directive == "identity") {
             profile_.identity = rest;
         } else if (directive == "info") {
             profile_.info = rest;
@@ -351,50 +323,12 @@ const AsciiBank *AsciiProfile::FindBank(std::string_view code) const
     return nullptr;
 }
 
-std::optional<int64_t> ParseDecimal(std::string_view text)
-{
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && text.front() == '-') {
-            return std::nullopt;
-        }
-    }
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc {} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<int64_t> ParseHex(std::string_view text)
-{
-    if (text.empty() || text.size() > 8 || text.front() == '-' || text.front() == '+') {
-        return std::nullopt;
-    }
-    int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (error != std::errc {} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 std::optional<AsciiProfile> ParseAsciiProfile(std::string_view text, ProfileError *error)
 {
     Reader reader(error);
-    int number = 0;
-    while (!text.empty()) {
-        ++number;
-        const auto end = text.find('\n');
-        const std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view {} : text.substr(end + 1);
-        if (!reader.Line(line)) {
-            if (error != nullptr) {
-                error->line = number;
-            }
-            return std::nullopt;
-        }
+    const auto line = [&reader](std::string_view current, int) { return reader.Line(current); };
+    if (!ForEachLine(text, line, error)) {
+        return std::nullopt;
     }
     return reader.Finish();
 }

@@ -1,6 +1,7 @@
 // The description of one simulated ASCII camera, read from a small text profile.
 //
 // One directive per line, words separated by blanks, "#" at the start of a line for comments:
+//   protocol ascii           optional first directive (profiles of other cameras name theirs)
 //   identity TEXT            answer of "!=0" (the rest of the line)
 //   info TEXT                answer of "!=1", the user identification
 //   software TEXT            answer of "!=2"
@@ -17,6 +18,8 @@
 //   restore CODE GROUP FIRST LAST   "CODE=n" restores bank n; bank 0 is the factory state
 // Settings appear in "!=3" in profile order.
 #pragma once
+
+#include "models/profile_text.h"
 
 #include <cstdint>
 #include <map>
@@ -67,16 +70,7 @@ struct AsciiProfile {
     const AsciiBank *FindBank(std::string_view code) const;
 };
 
-struct ProfileError {
-    int line = 0;
-    std::string message;
-};
-
 // nullopt with `error` filled for a malformed profile.
 std::optional<AsciiProfile> ParseAsciiProfile(std::string_view text, ProfileError *error);
-
-// Shared by the profile reader and the camera: a whole-text decimal or hexadecimal number.
-std::optional<int64_t> ParseDecimal(std::string_view text);
-std::optional<int64_t> ParseHex(std::string_view text);
 
 } // namespace camsim

@@ -8,21 +8,6 @@
 namespace camsim {
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line)
-{
-    std::vector<std::string_view> words;
-    size_t at = 0;
-    while (true) {
-        at = line.find_first_not_of(" \t\r\n", at);
-        if (at == std::string_view::npos) {
-            return words;
-        }
-        const size_t end = line.find_first_of(" \t\r\n", at);
-        words.push_back(line.substr(at, end == std::string_view::npos ? end : end - at));
-        at = end;
-    }
-}
-
 std::optional<uint32_t> Count(std::string_view word)
 {
     const auto value = ParseDecimal(word);
@@ -69,6 +54,9 @@ constexpr FaultSyntax kFaults[] = {
     {"long", FaultKind::LongReply, 1},
     {"no-cr", FaultKind::MissingCarriageReturn, 0},
     {"delay", FaultKind::Delay, 1},
+    {"bad-start", FaultKind::BadStartByte, 0},
+    {"bad-checksum", FaultKind::BadChecksum, 0},
+    {"bad-end", FaultKind::BadEndByte, 0},
 };
 
 bool Fail(std::string *error, std::string message)
@@ -180,9 +168,12 @@ const char *ControlHelp()
            "fault status CODE [N]       answer with status CODE instead of the true one\n"
            "fault stale BYTES [N]       send BYTES (\\r, \\n, \\xHH allowed) before the reply\n"
            "fault split PIECES MS [N]   send the reply in PIECES parts, MS apart\n"
-           "fault long LENGTH [N]       pad the answer so the reply is LENGTH bytes long\n"
+           "fault long LENGTH [N]       pad the reply to LENGTH bytes (a frame announces them)\n"
            "fault no-cr [N]             leave out the carriage return closing the status\n"
            "fault delay MS [N]          start the reply MS later\n"
+           "fault bad-start [N]         framed replies: 0x00 instead of the start byte\n"
+           "fault bad-checksum [N]      framed replies: the check byte inverted\n"
+           "fault bad-end [N]           framed replies: 0x00 instead of the end byte\n"
            "fault clear                 forget every fault\n"
            "                            (N: replies affected, default 1, 0 = until cleared)\n"
            "commands                    list the commands received\n"

@@ -1,31 +1,11 @@
 #include "models/dorvik_profile.h"
 
+#include "models/profile_text.h"
+
 #include <vector>
 
 namespace camsim {
 namespace {
-
-std::string_view Trim(std::string_view text)
-{
-    const auto first = text.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t\r");
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string_view> Words(std::string_view rest)
-{
-    std::vector<std::string_view> words;
-    rest = Trim(rest);
-    while (!rest.empty()) {
-        const auto end = rest.find_first_of(" \t");
-        words.push_back(rest.substr(0, end));
-        rest = end == std::string_view::npos ? std::string_view {} : Trim(rest.substr(end));
-    }
-    return words;
-}
 
 std::optional<int64_t> Number(std::string_view word)
 {

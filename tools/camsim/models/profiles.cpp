@@ -2,9 +2,14 @@
 
 #include "models/ascii_camera.h"
 #include "models/dorvik_camera.h"
+#include "models/dorvik_profile.h"
+#include "models/register_camera.h"
+#include "models/register_map_reader.h"
 
 #include <cctype>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -21,8 +26,21 @@ constexpr BuiltIn kBuiltIns[] = {
 #include "profiles.inc"
 };
 
-// Profiles are a few hundred bytes; anything far larger is not a profile.
-constexpr std::streamsize kLargestProfile = 1 << 20;
+// The description files the built-in register profiles name, from profiles/*.xml.
+constexpr BuiltIn kBuiltInMaps[] = {
+#include "maps.inc"
+};
+
+// Profiles are a few hundred bytes and description files a few hundred kilobytes; anything
+// far larger is neither.
+constexpr std::streamsize kLargestFile = 1 << 20;
+
+// Where a profile came from: its name in messages, and the folder of the files it names
+// (none for a built-in profile).
+struct Origin {
+    std::string name;
+    std::optional<std::filesystem::path> folder;
+};
 
 std::string Normalise(std::string_view name)
 {
@@ -40,10 +58,109 @@ bool ReadFile(const std::string &path, std::string *text)
     if (!file) {
         return false;
     }
-    text->resize(static_cast<size_t>(kLargestProfile) + 1);
-    file.read(text->data(), kLargestProfile + 1);
+    text->resize(static_cast<size_t>(kLargestFile) + 1);
+    file.read(text->data(), kLargestFile + 1);
     text->resize(static_cast<size_t>(file.gcount()));
-    return !file.bad() && file.gcount() <= kLargestProfile;
+    return !file.bad() && file.gcount() <= kLargestFile;
+}
+
+std::nullptr_t Fail(std::string *error, std::string message)
+{
+    if (error != nullptr) {
+        *error = std::move(message);
+    }
+    return nullptr;
+}
+
+std::string Where(const Origin &origin, const ProfileError &problem)
+{
+    return origin.name + ":" + std::to_string(problem.line) + ": " + problem.message;
+}
+
+std::unique_ptr<CameraModel> AsciiFromText(
+    std::string_view text, const Origin &origin, std::string *error)
+{
+    ProfileError problem;
+    auto profile = ParseAsciiProfile(text, &problem);
+    if (!profile) {
+        return Fail(error, Where(origin, problem));
+    }
+    return std::make_unique<AsciiCamera>(std::move(*profile));
+}
+
+// The text of a description file a profile names: beside a profile file, else built in.
+std::optional<std::string> MapText(const std::string &name, const Origin &origin)
+{
+    std::string text;
+    if (origin.folder && ReadFile((*origin.folder / name).string(), &text)) {
+        return text;
+    }
+    const std::string_view builtIn = BuiltInMap(name);
+    return builtIn.empty() ? std::nullopt : std::optional<std::string>(builtIn);
+}
+
+std::unique_ptr<CameraModel> RegistersFromText(
+    std::string_view text, const Origin &origin, std::string *error)
+{
+    ProfileError problem;
+    auto profile = ParseRegisterProfile(text, &problem);
+    if (!profile) {
+        return Fail(error, Where(origin, problem));
+    }
+    const auto map = MapText(profile->map, origin);
+    if (!map) {
+        return Fail(error,
+            origin.name + ": no description file \"" + profile->map + "\" beside it or built in");
+    }
+    std::string mapError;
+    auto registers = ReadRegisterMap(*map, &mapError);
+    if (!registers) {
+        return Fail(error, profile->map + ": " + mapError);
+    }
+    auto camera = RegisterCamera::Create(*profile, std::move(*registers), &problem);
+    if (camera == nullptr) {
+        return Fail(error, Where(origin, problem));
+    }
+    return camera;
+}
+
+struct Model {
+    std::string_view protocol;
+    std::unique_ptr<CameraModel> (*make)(std::string_view, const Origin &, std::string *);
+};
+
+std::unique_ptr<CameraModel> DorvikFromText(
+    std::string_view text, const Origin &origin, std::string *error)
+{
+    return DorvikCameraFromText(text, origin.name, error);
+}
+
+constexpr Model kModels[] = {
+    {"ascii", AsciiFromText},
+    {"registers", RegistersFromText},
+    {"dorvik", DorvikFromText},
+};
+
+std::unique_ptr<CameraModel> CameraFrom(
+    std::string_view text, const Origin &origin, std::string *error)
+{
+    const std::string_view protocol = ProfileProtocol(text);
+    for (const auto &model : kModels) {
+        if (model.protocol == protocol) {
+            return model.make(text, origin, error);
+        }
+    }
+    return Fail(error, origin.name + ": unknown protocol \"" + std::string(protocol) + "\"");
+}
+
+std::string_view Find(const auto &table, std::string_view name)
+{
+    for (const auto &builtIn : table) {
+        if (name == builtIn.name) {
+            return builtIn.text;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -59,31 +176,18 @@ std::vector<std::string> ProfileNames()
 
 std::string_view BuiltInProfile(std::string_view name)
 {
-    const std::string normal = Normalise(name);
-    for (const auto &builtIn : kBuiltIns) {
-        if (normal == builtIn.name) {
-            return builtIn.text;
-        }
-    }
-    return {};
+    return Find(kBuiltIns, Normalise(name));
+}
+
+std::string_view BuiltInMap(std::string_view name)
+{
+    return Find(kBuiltInMaps, name);
 }
 
 std::unique_ptr<CameraModel> CameraFromText(
     std::string_view text, std::string_view origin, std::string *error)
 {
-    if (IsDorvikProfile(text)) {
-        return DorvikCameraFromText(text, origin, error);
-    }
-    ProfileError problem;
-    auto profile = ParseAsciiProfile(text, &problem);
-    if (!profile) {
-        if (error != nullptr) {
-            *error
-                = std::string(origin) + ":" + std::to_string(problem.line) + ": " + problem.message;
-        }
-        return nullptr;
-    }
-    return std::make_unique<AsciiCamera>(std::move(*profile));
+    return CameraFrom(text, Origin {std::string(origin), std::nullopt}, error);
 }
 
 std::unique_ptr<CameraModel> LoadCamera(std::string_view nameOrFile, std::string *error)
@@ -92,15 +196,13 @@ std::unique_ptr<CameraModel> LoadCamera(std::string_view nameOrFile, std::string
     if (!builtIn.empty()) {
         return CameraFromText(builtIn, nameOrFile, error);
     }
+    const std::string path(nameOrFile);
     std::string text;
-    if (!ReadFile(std::string(nameOrFile), &text)) {
-        if (error != nullptr) {
-            *error = "no built-in profile named \"" + std::string(nameOrFile)
-                + "\" and no readable profile file of that name";
-        }
-        return nullptr;
+    if (!ReadFile(path, &text)) {
+        return Fail(error,
+            "no built-in profile named \"" + path + "\" and no readable profile file of that name");
     }
-    return CameraFromText(text, nameOrFile, error);
+    return CameraFrom(text, Origin {path, std::filesystem::path(path).parent_path()}, error);
 }
 
 } // namespace camsim

@@ -8,10 +8,12 @@ namespace {
 // The log keeps the most recent commands only, so a long session does not grow without end.
 constexpr size_t kLoggedCommands = 10000;
 
+// Faults that change a reply's content belong to the model, which knows its reply format;
+// the device itself only drops, delays, splits and prefixes replies.
 bool Spoils(const Fault &fault)
 {
-    return fault.kind == FaultKind::WrongStatus || fault.kind == FaultKind::LongReply
-        || fault.kind == FaultKind::MissingCarriageReturn;
+    return fault.kind != FaultKind::Silence && fault.kind != FaultKind::StaleBytes
+        && fault.kind != FaultKind::SplitReply && fault.kind != FaultKind::Delay;
 }
 
 std::vector<std::string> Split(const std::string &bytes, uint32_t pieces)

@@ -29,6 +29,9 @@ TEST(Control, CommandsAndTheirFaults)
         {"fault long 2000 2", Kind::InjectFault, FaultKind::LongReply, 2},
         {"fault no-cr", Kind::InjectFault, FaultKind::MissingCarriageReturn, 1},
         {"fault delay 500", Kind::InjectFault, FaultKind::Delay, 1},
+        {"fault bad-start", Kind::InjectFault, FaultKind::BadStartByte, 1},
+        {"fault bad-checksum 3", Kind::InjectFault, FaultKind::BadChecksum, 3},
+        {"fault bad-end 0", Kind::InjectFault, FaultKind::BadEndByte, 0},
         {"fault clear", Kind::ClearFaults, FaultKind::Silence, 1},
         {"commands", Kind::ShowCommands, FaultKind::Silence, 1},
         {"commands clear", Kind::ClearCommands, FaultKind::Silence, 1},
@@ -64,7 +67,7 @@ TEST(Control, MalformedLinesAreRefused)
 {
     for (const char *line : {"fault", "fault glitch", "fault status", "fault status x",
              "fault split 3", "fault delay 1 2 3", "fault stale \\q", "fault stale \\x4",
-             "fault status -1", "power-cycle now", "jump"}) {
+             "fault status -1", "fault bad-start 1 2", "power-cycle now", "jump"}) {
         std::string error;
         EXPECT_FALSE(ParseControlCommand(line, &error)) << line;
         EXPECT_FALSE(error.empty()) << line;

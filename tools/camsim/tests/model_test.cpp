@@ -181,18 +181,25 @@ TEST(AsciiCamera, BaudCommandMovesTheLineAfterTheReply)
 
 TEST(Profiles, EveryBuiltInProfileLoadsAndAnswersItsIdentity)
 {
+    // Read 51 bytes at 0x40, the identification text of a register camera.
+    const std::string registerIdentity("\x5A\x07\x00\x02\x40\x00\x00\x00\x33\x00\x71\xA5", 12);
     const auto names = ProfileNames();
-    EXPECT_GE(names.size(), 5u);
+    EXPECT_GE(names.size(), 8u);
     for (const auto &name : names) {
         std::string error;
         auto camera = LoadCamera(name, &error);
         ASSERT_NE(camera, nullptr) << name << ": " << error;
-        if (dynamic_cast<AsciiCamera *>(camera.get()) == nullptr) {
-            continue; // the other protocols' models have tests of their own
+        const std::string_view protocol = ProfileProtocol(BuiltInProfile(name));
+        if (protocol == "dorvik") {
+            continue; // the DORVIK model has tests of its own
         }
-        const auto exchanges = camera->Receive("!=0\r");
-        ASSERT_EQ(exchanges.size(), 1u);
-        EXPECT_TRUE(exchanges[0].reply.ends_with("\r>OK\r")) << name;
+        const bool registers = protocol == "registers";
+        const auto exchanges = camera->Receive(registers ? registerIdentity : "!=0\r");
+        ASSERT_EQ(exchanges.size(), 1u) << name;
+        const std::string &reply = exchanges[0].reply;
+        EXPECT_TRUE(registers ? reply.starts_with(std::string("\x5A\x34\x00\x00", 4))
+                              : reply.ends_with("\r>OK\r"))
+            << name;
         EXPECT_EQ(camera->Line().baud, 9600u) << name;
     }
     EXPECT_FALSE(BuiltInProfile("OVRINA_SX2").empty());

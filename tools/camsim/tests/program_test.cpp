@@ -140,6 +140,30 @@ TEST(Program, ServesACameraUntilItsInputEnds)
     std::filesystem::remove_all(folder);
 }
 
+TEST(Program, ServesTheRegisterCamera)
+{
+    Program program({"--profile", "pyral"});
+    const std::string device = program.ReadLine();
+    ASSERT_TRUE(device.starts_with("/dev/pts/")) << device;
+    HostPort host(device);
+    ASSERT_TRUE(host.IsOpen());
+    // Read one byte at address 0; the camera holds 1 there.
+    const std::string request("\x5A\x07\x00\x02\x00\x00\x00\x00\x01\x00\x03\xA5", 12);
+    host.Send(request);
+    EXPECT_EQ(host.ReadReply(200), std::string("\x5A\x02\x00\x00\x01\x01\xA5", 7));
+    program.Write("fault bad-start\n");
+    EXPECT_EQ(program.ReadLine(), "fault armed");
+    host.Send(request);
+    EXPECT_EQ(host.ReadReply(200), std::string("\x00\x02\x00\x00\x01\x01\xA5", 7));
+    program.Write("commands\n");
+    const std::string logged = "Z\\x07\\x00\\x02\\x00\\x00\\x00\\x00\\x01\\x00\\x03\\xA5";
+    EXPECT_EQ(program.ReadLine(), logged);
+    EXPECT_EQ(program.ReadLine(), logged);
+    EXPECT_EQ(program.ReadLine(), "end of commands");
+    program.Write("quit\n");
+    EXPECT_EQ(program.Wait(), 0);
+}
+
 TEST(Program, QuitsOnRequestAndRefusesUnknownProfiles)
 {
     {

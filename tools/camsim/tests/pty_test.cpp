@@ -235,6 +235,37 @@ TEST(SimulatedCamera, PowerCycleKeepsWhatWasSaved)
     EXPECT_TRUE(camera.Commands().empty());
 }
 
+TEST(SimulatedCamera, RegisterCameraMovesToTheRateWrittenToItsBaudRegister)
+{
+    SimulatedCamera camera("pyral");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    // Write 12 (115200 / 9600) to register 1; read one byte at address 0.
+    const std::string rate("\x5A\x08\x00\x01\x01\x00\x00\x00\x01\x00\x0C\x0D\xA5", 13);
+    const std::string probe("\x5A\x07\x00\x02\x00\x00\x00\x00\x01\x00\x03\xA5", 12);
+    const std::string answer("\x5A\x02\x00\x00\x01\x01\xA5", 7);
+    {
+        HostPort host(camera.DevicePath(), B9600);
+        host.Send(rate);
+        EXPECT_EQ(host.ReadReply(200), std::string("\x5A\x01\x00\x00\x00\xA5", 6))
+            << "answered at the old rate";
+        EXPECT_EQ(camera.CameraBaud(), 115200u);
+        host.Send(probe);
+        EXPECT_NE(host.ReadReply(200), answer);
+    }
+    HostPort host(camera.DevicePath(), B115200);
+    // What the camera made of the 9600-baud probe may spoil a frame at the right rate, as on a
+    // real line; the host's synchronisation tries five times.
+    bool answered = false;
+    for (int round = 0; round < 5 && !answered; ++round) {
+        host.Flush();
+        host.Send(probe);
+        answered = host.ReadReply(200) == answer;
+    }
+    EXPECT_TRUE(answered);
+    camera.PowerCycle();
+    EXPECT_EQ(camera.CameraBaud(), 9600u);
+}
+
 TEST(SimulatedCamera, UnknownProfileIsReported)
 {
     SimulatedCamera camera("no-such-camera");

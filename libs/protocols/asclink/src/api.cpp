@@ -44,7 +44,7 @@ void Fail(Link *link, uint32_t error)
 
 template<typename PortInfo>
 int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
-    uint32_t (*portError)(int32_t), const asclink::PortCalls &calls)
+    uint32_t (*portError)(int32_t), const camvoy::PortCalls &calls)
 {
     if (port == nullptr) {
         Fail(nullptr, kErrorInvalidParameter);
@@ -152,12 +152,12 @@ extern "C" {
 
 int32_t CPA_InitW(const SC_PORTINFOW *port)
 {
-    return Init(port, SC_OpenPortW, SC_GetLastErrorW, asclink::kWideCalls);
+    return Init(port, SC_OpenPortW, SC_GetLastErrorW, camvoy::kWidePortCalls);
 }
 
 int32_t CPA_InitA(const SC_PORTINFOA *port)
 {
-    return Init(port, SC_OpenPortA, SC_GetLastErrorA, asclink::kNarrowCalls);
+    return Init(port, SC_OpenPortA, SC_GetLastErrorA, camvoy::kNarrowPortCalls);
 }
 
 int32_t CPA_CloseW(int32_t handle)

@@ -10,9 +10,6 @@ namespace asclink {
 
 using namespace camvoy::support;
 
-const PortCalls kWideCalls = {SC_ClosePortW, SC_ReadW, SC_WriteW, SC_FlushW, SC_GetLastErrorW};
-const PortCalls kNarrowCalls = {SC_ClosePortA, SC_ReadA, SC_WriteA, SC_FlushA, SC_GetLastErrorA};
-
 namespace {
 
 constexpr uint32_t kByteTimeoutMs = 200;

@@ -1,7 +1,7 @@
 // One open ASCII protocol link: the port it owns and the command exchange over it.
 #pragma once
 
-#include "portway.h"
+#include "camvoy/port_calls.h"
 
 #include <atomic>
 #include <cstdint>
@@ -9,17 +9,7 @@
 
 namespace asclink {
 
-// The Portway calls a link makes; the W and A handles differ only in these.
-struct PortCalls {
-    int32_t (*close)(int32_t);
-    int32_t (*read)(int32_t, void *, uint32_t, uint32_t *, uint32_t);
-    int32_t (*write)(int32_t, const void *, uint32_t, uint32_t *, uint32_t);
-    int32_t (*flush)(int32_t);
-    uint32_t (*lastError)(int32_t);
-};
-
-extern const PortCalls kWideCalls;
-extern const PortCalls kNarrowCalls;
+using camvoy::PortCalls;
 
 // Shared by the handle table and the calls in flight. `calls` and `port` are fixed once the
 // link has a handle; the rest may change while another thread exchanges on it.

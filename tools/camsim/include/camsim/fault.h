@@ -11,9 +11,13 @@ enum class FaultKind {
     WrongStatus, // the status line carries `status` instead of the true outcome
     StaleBytes, // `bytes` go out right before the reply
     SplitReply, // the reply goes out in `pieces` parts with `pauseMs` between them
-    LongReply, // the answer text is padded so the reply is `length` bytes long
+    LongReply, // the reply is padded to `length` bytes (a frame announces its padded payload)
     MissingCarriageReturn, // the carriage return that closes the status line is left out
     Delay, // the reply starts `pauseMs` later than it would
+    // Framed replies only (the register camera):
+    BadStartByte, // the frame starts with 0x00 instead of its start byte
+    BadChecksum, // the frame's check byte is inverted
+    BadEndByte, // the frame ends with 0x00 instead of its end byte
 };
 
 struct Fault {
@@ -69,6 +73,15 @@ struct Fault {
         f.pauseMs = pauseMs;
         return f;
     }
+    static Fault Framing(FaultKind kind)
+    {
+        Fault f;
+        f.kind = kind;
+        return f;
+    }
+    static Fault BadStartByte() { return Framing(FaultKind::BadStartByte); }
+    static Fault BadChecksum() { return Framing(FaultKind::BadChecksum); }
+    static Fault BadEndByte() { return Framing(FaultKind::BadEndByte); }
     // The same fault for the next `count` replies (0: until cleared).
     Fault Times(uint32_t count) const
     {

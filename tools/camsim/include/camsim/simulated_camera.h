@@ -28,8 +28,8 @@ class PtyServer;
 class SimulatedCamera {
 public:
     // `profile`: a built-in profile ("default", "selkana", "ovrina-x2", "ovrina-x4",
-    // "ovrina-sx2", "dorvik", "dorvik-echo") or the path of a profile file. Realistic timing paces replies at the
-    // line's byte time.
+    // "ovrina-sx2", "dorvik", "dorvik-echo", the register camera "pyral") or the path of a
+    // profile file. Realistic timing paces replies at the line's byte time.
     explicit SimulatedCamera(std::string_view profile = "default", bool realisticTiming = false);
     ~SimulatedCamera();
     SimulatedCamera(const SimulatedCamera &) = delete;
@@ -53,7 +53,8 @@ public:
     // Settings as saved, line at its power-up rate, half-received command forgotten.
     void PowerCycle();
 
-    // The commands the camera received, oldest first, without their carriage returns.
+    // The commands the camera received, oldest first: text commands without their carriage
+    // returns, request frames byte for byte.
     std::vector<std::string> Commands() const;
     void ClearCommands();
 
