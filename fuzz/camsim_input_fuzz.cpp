@@ -12,7 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
-    static const char *const kProfiles[] = {"default", "ovrina-sx2", "dorvik", "dorvik-echo", "pyral"};
+    static const char *const kProfiles[]
+        = {"default", "ovrina-sx2", "dorvik", "dorvik-echo", "pyral"};
     camsim::SimulatedDevice device(camsim::LoadCamera(kProfiles[size % 5], nullptr), size % 3 == 0);
     const auto command = camsim::ParseControlCommand(bytes.substr(0, bytes.find('\n')), nullptr);
     if (command && command->kind == camsim::ControlCommand::Kind::InjectFault) {

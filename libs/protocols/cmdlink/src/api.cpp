@@ -157,12 +157,12 @@ extern "C" {
 
 int32_t CPK_InitW(const SC_PORTINFOW *port)
 {
-    return Init(port, SC_OpenPortW, SC_GetLastErrorW, cmdlink::kWideCalls);
+    return Init(port, SC_OpenPortW, SC_GetLastErrorW, camvoy::kWidePortCalls);
 }
 
 int32_t CPK_InitA(const SC_PORTINFOA *port)
 {
-    return Init(port, SC_OpenPortA, SC_GetLastErrorA, cmdlink::kNarrowCalls);
+    return Init(port, SC_OpenPortA, SC_GetLastErrorA, camvoy::kNarrowPortCalls);
 }
 
 int32_t CPK_CloseW(int32_t handle)

@@ -10,11 +10,6 @@ namespace cmdlink {
 
 using namespace camvoy::support;
 
-const PortCalls kWideCalls
-    = {SC_ClosePortW, SC_ReadW, SC_WriteW, SC_FlushW, SC_GetLastErrorW, SC_GetPortTypeW};
-const PortCalls kNarrowCalls
-    = {SC_ClosePortA, SC_ReadA, SC_WriteA, SC_FlushA, SC_GetLastErrorA, SC_GetPortTypeA};
-
 namespace {
 
 constexpr uint32_t kCommandByteTimeoutMs = 2000;

@@ -1,24 +1,14 @@
 // One open DORVIK protocol link: the port it owns and the exchanges over it.
 #pragma once
 
+#include "camvoy/port_calls.h"
 #include "portway.h"
 
 #include <cstdint>
 
 namespace cmdlink {
 
-// The Portway calls a link makes; the W and A handles differ only in these.
-struct PortCalls {
-    int32_t (*close)(int32_t);
-    int32_t (*read)(int32_t, void *, uint32_t, uint32_t *, uint32_t);
-    int32_t (*write)(int32_t, const void *, uint32_t, uint32_t *, uint32_t);
-    int32_t (*flush)(int32_t);
-    uint32_t (*lastError)(int32_t);
-    int32_t (*portType)(int32_t);
-};
-
-extern const PortCalls kWideCalls;
-extern const PortCalls kNarrowCalls;
+using camvoy::PortCalls;
 
 struct Link {
     const PortCalls *calls = nullptr;

@@ -15,11 +15,12 @@ struct PortCalls {
     int32_t (*write)(int32_t, const void *, uint32_t, uint32_t *, uint32_t);
     int32_t (*flush)(int32_t);
     uint32_t (*lastError)(int32_t);
+    int32_t (*portType)(int32_t);
 };
 
 inline const PortCalls kWidePortCalls
-    = {SC_ClosePortW, SC_ReadW, SC_WriteW, SC_FlushW, SC_GetLastErrorW};
+    = {SC_ClosePortW, SC_ReadW, SC_WriteW, SC_FlushW, SC_GetLastErrorW, SC_GetPortTypeW};
 inline const PortCalls kNarrowPortCalls
-    = {SC_ClosePortA, SC_ReadA, SC_WriteA, SC_FlushA, SC_GetLastErrorA};
+    = {SC_ClosePortA, SC_ReadA, SC_WriteA, SC_FlushA, SC_GetLastErrorA, SC_GetPortTypeA};
 
 } // namespace camvoy
