@@ -1,6 +1,7 @@
 #include "families/registry.h"
 
 #include "families/common/ascii_family_driver.h"
+#include "families/selkana/selkana_driver.h"
 
 namespace camvoy::families {
 
@@ -14,8 +15,15 @@ std::unique_ptr<CFamilyDriver> CreateDefaultCamera(const DriverContext &context)
     return std::make_unique<CAsciiFamilyDriver>(context.host, context.sheet);
 }
 
+template<typename Driver> std::unique_ptr<CFamilyDriver> Create(const DriverContext &context)
+{
+    return std::make_unique<Driver>(context.host, context.sheet);
+}
+
 constexpr FamilyRow kFamilies[] = {
     {CameraFamily::None, ProtocolKind::AsciiDefault, core::kDetectAscii, CreateDefaultCamera},
+    {CameraFamily::SELKANA, ProtocolKind::AsciiFamily, core::kDetectAscii,
+        Create<selkana::CSelkanaDriver>},
 };
 
 } // namespace
