@@ -1,6 +1,7 @@
 #include "families/registry.h"
 
 #include "families/common/ascii_family_driver.h"
+#include "families/ovrina_x2/ovrina_x2_driver.h"
 #include "families/selkana/selkana_driver.h"
 
 namespace camvoy::families {
@@ -24,6 +25,8 @@ constexpr FamilyRow kFamilies[] = {
     {CameraFamily::None, ProtocolKind::AsciiDefault, core::kDetectAscii, CreateDefaultCamera},
     {CameraFamily::SELKANA, ProtocolKind::AsciiFamily, core::kDetectAscii,
         Create<selkana::CSelkanaDriver>},
+    {CameraFamily::OVRINA_X2, ProtocolKind::AsciiFamily, core::kDetectAscii,
+        Create<ovrina_x2::COvrinaX2Driver>},
 };
 
 } // namespace
