@@ -1,6 +1,8 @@
 #include "families/registry.h"
 
 #include "families/common/ascii_family_driver.h"
+#include "families/ovrina_x2/ovrina_x2_driver.h"
+#include "families/selkana/selkana_driver.h"
 
 namespace camvoy::families {
 
@@ -14,8 +16,17 @@ std::unique_ptr<CFamilyDriver> CreateDefaultCamera(const DriverContext &context)
     return std::make_unique<CAsciiFamilyDriver>(context.host, context.sheet);
 }
 
+template<typename Driver> std::unique_ptr<CFamilyDriver> Create(const DriverContext &context)
+{
+    return std::make_unique<Driver>(context.host, context.sheet);
+}
+
 constexpr FamilyRow kFamilies[] = {
     {CameraFamily::None, ProtocolKind::AsciiDefault, core::kDetectAscii, CreateDefaultCamera},
+    {CameraFamily::SELKANA, ProtocolKind::AsciiFamily, core::kDetectAscii,
+        Create<selkana::CSelkanaDriver>},
+    {CameraFamily::OVRINA_X2, ProtocolKind::AsciiFamily, core::kDetectAscii,
+        Create<ovrina_x2::COvrinaX2Driver>},
 };
 
 } // namespace

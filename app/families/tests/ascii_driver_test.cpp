@@ -1,6 +1,7 @@
 // The ASCII driver on an Asclink link to the simulated camera: the default camera on its
 // own, and a small family built on the framework with its pages driven through their
 // models.
+#include "camera_link.h"
 #include "driver_fakes.h"
 #include "test_family.h"
 
@@ -24,44 +25,12 @@ namespace {
 using terminal::MSGCLASS_ERROR;
 using terminal::MSGCLASS_REPLY;
 using terminal::MSGCLASS_SENT;
+using testing::CameraLink;
 using testing::CTestFamilyDriver;
 using testing::RecordingSink;
 
 const std::string kTestProfile = std::string(CAMVOY_TEST_DATA) + "/test_family.camsim";
 const std::string kTestDescription = std::string(CAMVOY_TEST_DATA) + "/test_family.xml";
-
-// A camera on a pseudo-terminal with an open Asclink handle to it.
-class CameraLink {
-public:
-    explicit CameraLink(const std::string &profile)
-        : camera(profile)
-    {
-        if (!camera.Running())
-            return;
-        const SC_PORTINFOW port = camera.PortInfo();
-        handle = CPA_InitW(&port);
-        camera.ClearCommands();
-    }
-    ~CameraLink()
-    {
-        if (CPA_IsValidW(handle) != 0)
-            CPA_CloseW(handle);
-    }
-    std::string Ask(const char *command)
-    {
-        char answer[512] = {};
-        CPA_SendCommandW(handle, command, answer, sizeof answer, 2000);
-        return answer;
-    }
-    bool Received(const std::string &command) const
-    {
-        const auto commands = camera.Commands();
-        return std::find(commands.begin(), commands.end(), command) != commands.end();
-    }
-
-    camsim::SimulatedCamera camera;
-    int32_t handle = -1;
-};
 
 class DefaultCamera : public ::testing::Test {
 protected:

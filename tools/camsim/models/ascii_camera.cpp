@@ -51,7 +51,13 @@ AsciiCamera::AsciiCamera(AsciiProfile profile)
 std::vector<Exchange> AsciiCamera::Receive(std::string_view bytes)
 {
     std::vector<Exchange> exchanges;
+    // Bytes of one read arrived back to back: a slow input keeps only what its buffer holds.
+    size_t arrived = 0;
     for (char c : bytes) {
+        const bool lost = profile_.fifo != 0 && arrived++ >= profile_.fifo;
+        if (lost && c != '\r') {
+            continue;
+        }
         if (c == '\r') {
             Exchange exchange;
             exchange.command = pending_;
@@ -148,6 +154,9 @@ std::string AsciiCamera::RunQuery(const AsciiQuery &query)
     case AsciiQuery::Action::Factory:
         Apply(GroupOf(factory_, query.argument));
         return Ok({});
+    case AsciiQuery::Action::Restore:
+        Apply(GroupOf(powerUp_, query.argument));
+        return Ok({});
     }
     return Error(kUnknownCommand);
 }
@@ -161,6 +170,9 @@ std::string AsciiCamera::Set(const AsciiSetting &setting, std::string_view value
         if (static_cast<int64_t>(value.size()) > setting.max || !Printable(value)) {
             return Error(kValueOutOfRange);
         }
+        if (const int status = CheckStrips(setting.code, value)) {
+            return Error(status);
+        }
         current_[setting.code] = value;
         return Ok({});
     case AsciiSetting::Kind::Number:
@@ -172,11 +184,67 @@ std::string AsciiCamera::Set(const AsciiSetting &setting, std::string_view value
         if (!number || *number < setting.min || *number > setting.max || !named) {
             return Error(kValueOutOfRange);
         }
+        if (const int status = CheckStrips(setting.code, value)) {
+            return Error(status);
+        }
         current_[setting.code] = hex ? FormatHex(*number) : std::to_string(*number);
         return Ok({});
     }
     }
     return Error(kUnknownCommand);
+}
+
+namespace {
+
+// The "start/stop/" pairs of a strips text; nullopt when malformed, out of 0..last or not
+// ascending.
+std::optional<int64_t> CountStrips(std::string_view text, int64_t last)
+{
+    int64_t previous = -1;
+    int64_t numbers = 0;
+    while (!text.empty()) {
+        const size_t slash = text.find('/');
+        if (slash == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const auto number = ParseDecimal(text.substr(0, slash));
+        // A strip's stop lies after its start, and the next start after that stop.
+        if (!number || *number < 0 || *number > last || *number <= previous) {
+            return std::nullopt;
+        }
+        previous = *number;
+        ++numbers;
+        text.remove_prefix(slash + 1);
+    }
+    if (numbers % 2 != 0) {
+        return std::nullopt;
+    }
+    return numbers / 2;
+}
+
+} // namespace
+
+int AsciiCamera::CheckStrips(const std::string &code, std::string_view value) const
+{
+    if (!profile_.strips) {
+        return 0;
+    }
+    const AsciiStrips &strips = *profile_.strips;
+    if (code == strips.text) {
+        const auto count = CountStrips(value, strips.lastLine);
+        const auto held = ParseDecimal(Value(strips.count));
+        if (!count) {
+            return kValueOutOfRange;
+        }
+        // Fewer strips than the count would leave the camera masking strips it lost.
+        return held && *count < *held ? kValueOutOfRange : 0;
+    }
+    if (code == strips.count) {
+        const auto count = ParseDecimal(value);
+        const auto held = CountStrips(Value(strips.text), strips.lastLine);
+        return count && *count > held.value_or(0) ? kValueOutOfRange : 0;
+    }
+    return 0;
 }
 
 std::string AsciiCamera::UseBank(const AsciiBank &bank, std::string_view value)

@@ -6,6 +6,7 @@
 #include "models/camera_model.h"
 
 #include <map>
+#include <optional>
 #include <string>
 
 namespace camsim {
@@ -36,6 +37,8 @@ private:
     std::string StateLines() const;
     Values GroupOf(const Values &values, const std::string &group) const;
     void Apply(const Values &values);
+    // The strips rule: the status to refuse the setting with, or 0.
+    int CheckStrips(const std::string &code, std::string_view value) const;
 
     AsciiProfile profile_;
     Values factory_;

@@ -67,6 +67,14 @@ public:
             return Query(rest);
         } else if (directive == "save" || directive == "restore") {
             return Bank(Words(rest), directive == "save");
+        } else if (directive == "strips") {
+            return Strips(Words(rest));
+        } else if (directive == "fifo") {
+            const auto size = ParseDecimal(rest);
+            if (!size || *size < 1 || *size > 4096) {
+                return Fail("a fifo holds 1 to 4096 characters");
+            }
+            profile_.fifo = static_cast<size_t>(*size);
         } else {
             return Fail("unknown directive \"" + std::string(directive) + "\"");
         }
@@ -238,7 +246,7 @@ private:
                 {"software", AsciiQuery::Action::Software}, {"state", AsciiQuery::Action::State},
                 {"versions", AsciiQuery::Action::Versions}, {"ok", AsciiQuery::Action::Ok},
                 {"answer", AsciiQuery::Action::Answer}, {"save", AsciiQuery::Action::Save},
-                {"factory", AsciiQuery::Action::Factory}};
+                {"factory", AsciiQuery::Action::Factory}, {"restore", AsciiQuery::Action::Restore}};
         AsciiQuery query;
         query.number = NextWord(rest);
         const auto action = kActions.find(NextWord(rest));
@@ -248,7 +256,8 @@ private:
         query.action = action->second;
         query.argument = rest;
         const bool needsGroup = query.action == AsciiQuery::Action::Save
-            || query.action == AsciiQuery::Action::Factory;
+            || query.action == AsciiQuery::Action::Factory
+            || query.action == AsciiQuery::Action::Restore;
         if (needsGroup && !KnownGroup(query.argument)) {
             return false;
         }
@@ -274,6 +283,19 @@ private:
         }
         profile_.banks.push_back(
             {std::string(words[0]), save, std::string(words[1]), *first, *last});
+        return true;
+    }
+
+    bool Strips(const std::vector<std::string_view> &words)
+    {
+        if (words.size() != 3) {
+            return Fail("strips takes COUNT TEXT LASTLINE");
+        }
+        const auto last = ParseDecimal(words[2]);
+        if (!last || *last < 1) {
+            return Fail("bad last line for strips");
+        }
+        profile_.strips = AsciiStrips {std::string(words[0]), std::string(words[1]), *last};
         return true;
     }
 

@@ -13,9 +13,15 @@
 //   baud CODE VALUE N=RATE...   a setting that selects the camera's line rate
 //   group NAME CODE...       settings saved and restored together (others form "config")
 //   query N ACTION [ARG]     what "!=N" does: identity, info, software, state, versions,
-//                            ok, answer TEXT, save GROUP, factory GROUP
+//                            ok, answer TEXT, save GROUP, factory GROUP, restore GROUP
+//                            (what the last save stored)
 //   save CODE GROUP FIRST LAST      "CODE=n" saves GROUP into bank n
 //   restore CODE GROUP FIRST LAST   "CODE=n" restores bank n; bank 0 is the factory state
+//   strips COUNT TEXT        TEXT holds "start/stop/" pairs, ascending, within its setting's
+//                            range; COUNT may never exceed the pairs TEXT holds
+//   fifo N                   a slow serial input that holds N characters: of the characters
+//                            arriving together (back to back), those past the first N are
+//                            lost; the closing carriage return still ends the command
 // Settings appear in "!=3" in profile order.
 #pragma once
 
@@ -42,10 +48,21 @@ struct AsciiSetting {
 };
 
 struct AsciiQuery {
-    enum class Action { Identity, Info, Software, State, Versions, Ok, Answer, Save, Factory };
+    enum class Action {
+        Identity,
+        Info,
+        Software,
+        State,
+        Versions,
+        Ok,
+        Answer,
+        Save,
+        Factory,
+        Restore
+    };
     std::string number;
     Action action = Action::Ok;
-    std::string argument; // Answer: the text; Save, Factory: the group
+    std::string argument; // Answer: the text; Save, Factory, Restore: the group
 };
 
 struct AsciiBank {
@@ -56,6 +73,13 @@ struct AsciiBank {
     int64_t last = 0;
 };
 
+// A count setting and the text setting whose strips it counts.
+struct AsciiStrips {
+    std::string count;
+    std::string text;
+    int64_t lastLine = 0; // strips lie in 0..lastLine
+};
+
 struct AsciiProfile {
     std::string identity;
     std::string info;
@@ -64,6 +88,8 @@ struct AsciiProfile {
     std::vector<AsciiSetting> settings;
     std::vector<AsciiQuery> queries;
     std::vector<AsciiBank> banks;
+    std::optional<AsciiStrips> strips;
+    size_t fifo = 0; // 0: the input keeps up with the line
 
     const AsciiSetting *FindSetting(std::string_view code) const;
     const AsciiQuery *FindQuery(std::string_view number) const;

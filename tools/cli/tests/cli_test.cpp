@@ -125,6 +125,25 @@ TEST_F(CliTest, InfoOfTheDorvikProfileFindsNothingYet)
     EXPECT_NE(result.err.find(core::LoadString(13003)), std::string::npos) << result.err;
 }
 
+TEST_F(CliTest, InfoNamesTheFamilyOfTheShippedDescriptions)
+{
+    for (const char *file : {"selkana_bw.xml", "selkana_color.xml", "ovrina_x2.xml"})
+        fs::copy_file(fs::path(CAMVOY_SOURCE_DIR) / "config" / file, folder / "Config" / file);
+    const struct {
+        const char *profile;
+        const char *family;
+    } cameras[]
+        = {{"selkana", "SELKANA"}, {"selkana-color", "SELKANA"}, {"ovrina-x2", "OVRINA_X2"}};
+    for (const auto &camera : cameras) {
+        camsim::SimulatedCamera simulated(camera.profile);
+        ASSERT_TRUE(simulated.Running()) << simulated.Error();
+        const Result text = Run(On(simulated, {"info"}));
+        EXPECT_EQ(text.status, 0) << camera.profile << ": " << text.err;
+        EXPECT_NE(text.out.find(std::string("Family: ") + camera.family + "\n"), std::string::npos)
+            << camera.profile << ": " << text.out;
+    }
+}
+
 TEST_F(CliTest, SendPrintsRepliesAndFailsOnARefusedCommand)
 {
     camsim::SimulatedCamera camera("default");
