@@ -29,6 +29,12 @@ inline constexpr uint32_t kTipDisconnect = 11002;
 inline constexpr uint32_t kTipDisconnectedPicture = 11003;
 inline constexpr uint32_t kUnreferencedError = 13000;
 inline constexpr uint32_t kNotConnected = 13002;
+inline constexpr uint32_t kNoCamera = 13003;
+inline constexpr uint32_t kDefaultCamera = 13004;
+inline constexpr uint32_t kUnknownFamily = 13006;
+inline constexpr uint32_t kNoDescription = 13013;
+inline constexpr uint32_t kPowerCycle = 13017;
+inline constexpr uint32_t kUnsavedSettings = 12002;
 inline constexpr uint32_t kNoHelpFile = 13011;
 } // namespace str
 

@@ -20,18 +20,7 @@ namespace camvoy::session {
 
 namespace {
 
-constexpr uint32_t kProbeBaud = 9600;
 constexpr size_t kDriverTextSize = 255;
-
-constexpr uint32_t kMsgConnected = 10009;
-constexpr uint32_t kMsgDisconnected = 10010;
-constexpr uint32_t kMsgNotConnected = 13002;
-constexpr uint32_t kMsgNoCamera = 13003;
-constexpr uint32_t kMsgDefaultCamera = 13004;
-constexpr uint32_t kMsgUnknownFamily = 13006;
-constexpr uint32_t kMsgNoDescription = 13013;
-constexpr uint32_t kMsgPowerCycle = 13017;
-constexpr uint32_t kMsgUnsavedSettings = 12002;
 
 // Camera texts are 8-bit; the windows show UTF-8.
 std::string FromCameraText(const char *text)
@@ -103,7 +92,7 @@ uint32_t CameraSession::Identify(const ProbeStep &step, int32_t handle)
         step.close(handle);
         return step.unmatchedCode;
     }
-    core::ShowStringMessage(host_, kMsgDefaultCamera, ui::mb::kIconInformation);
+    core::ShowStringMessage(host_, core::str::kDefaultCamera, ui::mb::kIconInformation);
     return CreateDriver(families::FindFamily(tables_.families, core::ProtocolKind::AsciiDefault,
                             core::CameraFamily::None),
         step, handle, "");
@@ -117,7 +106,7 @@ uint32_t CameraSession::CreateDriver(const families::FamilyRow *row, const Probe
         driver = row->create({host_, view_.Sheet()});
     if (!driver) {
         step.close(handle);
-        return kMsgUnknownFamily;
+        return core::str::kUnknownFamily;
     }
     if (descriptionPath.empty()) {
         if (const uint32_t result = driver->Attach(handle)) {
@@ -199,18 +188,18 @@ void CameraSession::ShowConnected()
     }
     if (terminal::CTerminalSink *sink = Sink()) {
         sink->Print(terminal::MSGCLASS_INFO,
-            core::FormatString(kMsgConnected, {FromCameraText(identification_.data())}));
+            core::FormatString(core::str::kConnectedTo, {FromCameraText(identification_.data())}));
     }
 }
 
 void CameraSession::ReportNoCamera(bool answered)
 {
     if (lastCode_ == core::kErrorDeviceNotConnected) {
-        core::ShowStringMessage(host_, kMsgNoCamera, ui::mb::kIconError);
+        core::ShowStringMessage(host_, core::str::kNoCamera, ui::mb::kIconError);
         if (answered)
-            core::ShowStringMessage(host_, kMsgPowerCycle, ui::mb::kIconWarning);
-    } else if (lastCode_ == kMsgNoDescription) {
-        core::ShowStringMessage(host_, kMsgNoDescription, ui::mb::kIconError);
+            core::ShowStringMessage(host_, core::str::kPowerCycle, ui::mb::kIconWarning);
+    } else if (lastCode_ == core::str::kNoDescription) {
+        core::ShowStringMessage(host_, core::str::kNoDescription, ui::mb::kIconError);
     } else {
         core::ShowMessage(host_,
             core::ErrorText(lastCode_) + "\nPartNumber : " + FromCameraText(identification_.data()),
@@ -246,7 +235,7 @@ void CameraSession::Disconnect()
     if (terminal_ != nullptr)
         terminal_->SetProtocolKind(core::ProtocolKind::None, "");
     if (terminal::CTerminalSink *sink = Sink())
-        sink->Print(terminal::MSGCLASS_INFO, core::LoadString(kMsgDisconnected));
+        sink->Print(terminal::MSGCLASS_INFO, core::LoadString(core::str::kDisconnected));
     connected_ = false;
     FillInformationPage();
 }
@@ -255,7 +244,7 @@ bool CameraSession::ConfirmUnsaved()
 {
     if (!connected_ || !driver_ || !driver_->HasStatusFlags())
         return true;
-    const int answer = core::ShowStringMessage(host_, kMsgUnsavedSettings,
+    const int answer = core::ShowStringMessage(host_, core::str::kUnsavedSettings,
         ui::mb::kYesNo | ui::mb::kIconWarning | ui::mb::kDefaultButton2);
     if (answer == ui::kIdNo) {
         driver_->ShowSaveRestorePage();
@@ -309,7 +298,7 @@ void CameraSession::HandleTerminalRequest(const terminal::TerminalRequest &reque
     terminal::CTerminalSink *sink = Sink();
     if (!driver_) {
         if (sink != nullptr)
-            sink->Print(terminal::MSGCLASS_ERROR, core::LoadString(kMsgNotConnected));
+            sink->Print(terminal::MSGCLASS_ERROR, core::LoadString(core::str::kNotConnected));
         return;
     }
     if (const auto *line = std::get_if<terminal::RawLine>(&request)) {

@@ -10,7 +10,6 @@ namespace camvoy::session {
 
 namespace {
 
-constexpr uint32_t kProbeBaud = 9600;
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 std::string ProbeText(const ProbeStep &step, int pass, uint32_t baud)

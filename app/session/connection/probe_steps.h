@@ -12,6 +12,9 @@
 
 namespace camvoy::session {
 
+// Every probe tries this rate first; the boot-loader check uses it too.
+inline constexpr uint32_t kProbeBaud = 9600;
+
 // The identification text buffer of the probes, zero-filled before each probe.
 inline constexpr size_t kIdentificationSize = 64;
 using IdentificationText = std::array<char, kIdentificationSize>;

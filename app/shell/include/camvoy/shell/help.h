@@ -2,6 +2,7 @@
 #pragma once
 
 #include "camvoy/ui/host.h"
+#include "session/settings/app_settings.h"
 
 #include <cstdint>
 #include <string>
@@ -10,7 +11,7 @@
 namespace camvoy::shell {
 
 // The system's default language, used until a language preference is stored.
-inline constexpr uint32_t kSystemDefaultLanguage = 2048;
+inline constexpr uint32_t kSystemDefaultLanguage = session::kDefaultLanguage;
 
 // The language identifier of a locale name such as "fr_FR.UTF-8"; 1033 for "C", "POSIX"
 // and names we do not know.
