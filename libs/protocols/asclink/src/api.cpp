@@ -2,7 +2,7 @@
 #include "asclink.h"
 
 #include "camvoy/errors.h"
-#include "camvoy/handle_table.h"
+#include "camvoy/link_table.h"
 #include "link.h"
 
 #include <memory>
@@ -14,32 +14,10 @@ using asclink::Link;
 
 namespace {
 
-HandleTable<Link> &Links()
+camvoy::LinkTable<Link> &Links()
 {
-    static HandleTable<Link> table;
+    static camvoy::LinkTable<Link> table;
     return table;
-}
-
-// The error of the calls that reach no link, kept per thread as the system keeps its own: a
-// call that failed because another thread closed its handle reads its own error.
-thread_local uint32_t g_lastError = 0;
-
-// The table grows on insertion; running out of memory there must not throw through the C
-// interface.
-int32_t Insert(std::shared_ptr<Link> link)
-{
-    try {
-        return Links().Insert(std::move(link));
-    } catch (const std::bad_alloc &) {
-        return -1;
-    }
-}
-
-void Fail(Link *link, uint32_t error)
-{
-    if (link != nullptr)
-        link->lastError = error;
-    g_lastError = error;
 }
 
 template<typename PortInfo>
@@ -47,7 +25,7 @@ int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
     uint32_t (*portError)(int32_t), const camvoy::PortCalls &calls)
 {
     if (port == nullptr) {
-        Fail(nullptr, kErrorInvalidParameter);
+        Links().Record(nullptr, kErrorInvalidParameter);
         return -1;
     }
     std::shared_ptr<Link> link;
@@ -57,29 +35,29 @@ int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
         link = nullptr;
     }
     if (!link) {
-        Fail(nullptr, kErrorNotEnoughMemory);
+        Links().Record(nullptr, kErrorNotEnoughMemory);
         return -1;
     }
     link->calls = &calls;
     link->port = open(port);
     if (link->port == -1) {
-        Fail(nullptr, portError(-1));
+        Links().Record(nullptr, portError(-1));
         return -1;
     }
     calls.flush(link->port);
     if (uint32_t error = asclink::Greet(*link)) {
         calls.close(link->port);
-        Fail(nullptr, error);
+        Links().Record(nullptr, error);
         return -1;
     }
     const int32_t openPort = link->port;
-    const int32_t handle = Insert(std::move(link));
+    const int32_t handle = Links().Insert(std::move(link));
     if (handle == -1) {
         calls.close(openPort); // no handle to reach it by: release the port now
-        Fail(nullptr, kErrorNotEnoughMemory);
+        Links().Record(nullptr, kErrorNotEnoughMemory);
         return -1;
     }
-    g_lastError = 0;
+    Links().SetLibraryError(0);
     return handle;
 }
 
@@ -88,20 +66,20 @@ int32_t SendCommand(
 {
     const auto link = Links().Find(handle);
     if (link == nullptr) {
-        Fail(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return 0;
     }
     if (command == nullptr) {
-        Fail(link.get(), kErrorInvalidParameter);
+        Links().Record(link.get(), kErrorInvalidParameter);
         return 0;
     }
     std::shared_lock hold(link->use);
     if (link->closing) {
-        Fail(link.get(), kErrorInvalidHandle);
+        Links().Record(link.get(), kErrorInvalidHandle);
         return 0;
     }
     if (uint32_t error = asclink::Exchange(*link, command, answer, capacity, timeoutMs)) {
-        Fail(link.get(), error);
+        Links().Record(link.get(), error);
         return 0;
     }
     return 1;
@@ -112,19 +90,19 @@ int32_t Close(int32_t handle)
     const auto link = Links().Find(handle);
     // A second close while the first is still waiting finds the link already closed.
     if (link == nullptr || link->closing.exchange(true)) {
-        Fail(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return 0;
     }
     // Closing the port also ends an exchange waiting on it, with error 6.
     if (!link->calls->close(link->port)) {
         // The handle stays open so that the caller can try again.
         link->closing = false;
-        Fail(link.get(), link->calls->lastError(link->port));
+        Links().Record(link.get(), link->calls->lastError(link->port));
         return 0;
     }
     std::unique_lock sole(link->use); // the calls in flight have left
     Links().Remove(handle);
-    g_lastError = 0;
+    Links().SetLibraryError(0);
     return 1;
 }
 
@@ -134,15 +112,15 @@ std::shared_ptr<Link> OptionsLink(int32_t handle, const CPA_OPTIONS *options)
 {
     auto link = Links().Find(handle);
     if (link == nullptr) {
-        Fail(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return nullptr;
     }
     if (options == nullptr || options->size != sizeof(CPA_OPTIONS)) {
-        Fail(link.get(), kErrorInvalidParameter);
+        Links().Record(link.get(), kErrorInvalidParameter);
         return nullptr;
     }
     link->lastError = 0;
-    g_lastError = 0;
+    Links().SetLibraryError(0);
     return link;
 }
 
@@ -202,7 +180,7 @@ int32_t CPA_GetOptionsW(int32_t handle, CPA_OPTIONS *options)
 uint32_t CPA_GetLastErrorW(int32_t handle)
 {
     const auto link = Links().Find(handle);
-    return link != nullptr ? link->lastError.load() : g_lastError;
+    return link != nullptr ? link->lastError.load() : Links().LibraryError();
 }
 
 int32_t CPA_IsValidW(int32_t handle)

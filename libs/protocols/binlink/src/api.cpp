@@ -2,7 +2,7 @@
 #include "binlink.h"
 
 #include "camvoy/errors.h"
-#include "camvoy/handle_table.h"
+#include "camvoy/link_table.h"
 #include "frame.h"
 #include "link.h"
 
@@ -15,31 +15,10 @@ using binlink::Link;
 
 namespace {
 
-HandleTable<Link> &Links()
+camvoy::LinkTable<Link> &Links()
 {
-    static HandleTable<Link> table;
+    static camvoy::LinkTable<Link> table;
     return table;
-}
-
-std::atomic<uint32_t> g_lastError {0};
-
-// The table grows on insertion; running out of memory there must not throw through the C
-// interface.
-int32_t Insert(std::unique_ptr<Link> link)
-{
-    try {
-        return Links().Insert(std::move(link));
-    } catch (const std::bad_alloc &) {
-        return -1;
-    }
-}
-
-// Records the outcome of a call on the handle (when there is one) and in the library.
-void Record(Link *link, uint32_t error)
-{
-    if (link != nullptr)
-        link->lastError = error;
-    g_lastError = error;
 }
 
 template<typename PortInfo>
@@ -47,36 +26,36 @@ int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
     uint32_t (*portError)(int32_t), const camvoy::PortCalls &calls)
 {
     if (port == nullptr) {
-        Record(nullptr, kErrorInvalidParameter);
+        Links().Record(nullptr, kErrorInvalidParameter);
         return -1;
     }
     auto link = std::unique_ptr<Link>(new (std::nothrow) Link);
     if (!link) {
-        Record(nullptr, kErrorNotEnoughMemory);
+        Links().Record(nullptr, kErrorNotEnoughMemory);
         return -1;
     }
     link->calls = &calls;
     link->port = open(port);
     if (link->port == -1) {
-        Record(nullptr, portError(-1));
+        Links().Record(nullptr, portError(-1));
         return -1;
     }
     calls.flush(link->port);
     const uint32_t error = binlink::Synchronize(*link);
-    Record(link.get(), error);
+    Links().Record(link.get(), error);
     if (error != 0) {
         // A time-out or any answer but a good one: no binary camera at this rate, which the
         // caller takes as the sign to try the next protocol.
         if (error > binlink::kCameraStatusBase || error == kErrorTimeout)
-            g_lastError = kErrorDeviceNotConnected;
+            Links().SetLibraryError(kErrorDeviceNotConnected);
         calls.close(link->port);
         return -1;
     }
     const int32_t openPort = link->port;
-    const int32_t handle = Insert(std::move(link));
+    const int32_t handle = Links().Insert(std::move(link));
     if (handle == -1) {
         calls.close(openPort); // no handle to reach it by: release the port now
-        Record(nullptr, kErrorNotEnoughMemory);
+        Links().Record(nullptr, kErrorNotEnoughMemory);
         return -1;
     }
     return handle;
@@ -94,17 +73,17 @@ int32_t SendCommand(int32_t handle, uint32_t commandId, uint32_t address, uint32
 {
     const std::shared_ptr<Link> link = Links().Find(handle);
     if (link == nullptr) {
-        Record(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return 0;
     }
     if (!ValidCommand(commandId, count, buffer, budgetMs)) {
-        Record(link.get(), kErrorInvalidParameter);
+        Links().Record(link.get(), kErrorInvalidParameter);
         return 0;
     }
     const binlink::Command command {
         static_cast<uint8_t>(commandId), address, count, static_cast<uint8_t *>(buffer), budgetMs};
     const uint32_t error = binlink::Exchange(*link, command);
-    Record(link.get(), error);
+    Links().Record(link.get(), error);
     return error == 0 ? 1 : 0;
 }
 
@@ -120,16 +99,16 @@ int32_t Close(int32_t handle)
 {
     const std::shared_ptr<Link> link = Links().Find(handle);
     if (link == nullptr) {
-        Record(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return 0;
     }
     if (!link->calls->close(link->port)) {
         // The handle stays open so that the caller can try again.
-        Record(link.get(), link->calls->lastError(link->port));
+        Links().Record(link.get(), link->calls->lastError(link->port));
         return 0;
     }
     Links().Remove(handle);
-    g_lastError = 0;
+    Links().SetLibraryError(0);
     return 1;
 }
 
@@ -139,14 +118,14 @@ std::shared_ptr<Link> OptionsLink(int32_t handle, const CPB_OPTIONS *options)
 {
     const std::shared_ptr<Link> link = Links().Find(handle);
     if (link == nullptr) {
-        Record(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return nullptr;
     }
     if (options == nullptr || options->size != sizeof(CPB_OPTIONS)) {
-        Record(link.get(), kErrorInvalidParameter);
+        Links().Record(link.get(), kErrorInvalidParameter);
         return nullptr;
     }
-    Record(link.get(), 0);
+    Links().Record(link.get(), 0);
     return link;
 }
 
@@ -217,7 +196,7 @@ int32_t CPB_GetOptionsW(int32_t handle, CPB_OPTIONS *options)
 uint32_t CPB_GetLastErrorW(int32_t handle)
 {
     const std::shared_ptr<const Link> link = Links().Find(handle);
-    return link != nullptr ? link->lastError : g_lastError.load();
+    return link != nullptr ? link->lastError : Links().LibraryError();
 }
 
 int32_t CPB_IsValidW(int32_t handle)

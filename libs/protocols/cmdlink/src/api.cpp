@@ -2,7 +2,7 @@
 #include "cmdlink.h"
 
 #include "camvoy/errors.h"
-#include "camvoy/handle_table.h"
+#include "camvoy/link_table.h"
 #include "link.h"
 
 #include <atomic>
@@ -20,28 +20,10 @@ constexpr uint8_t kNoParity = 0;
 constexpr uint8_t kOneStopBit = 0;
 constexpr uint8_t kCtsFlowAndRtsHandshake = 3;
 
-HandleTable<Link> &Links()
+camvoy::LinkTable<Link> &Links()
 {
-    static HandleTable<Link> table;
+    static camvoy::LinkTable<Link> table;
     return table;
-}
-
-std::atomic<uint32_t> g_lastError {0};
-
-int32_t Insert(std::unique_ptr<Link> link)
-{
-    try {
-        return Links().Insert(std::move(link));
-    } catch (const std::bad_alloc &) {
-        return -1;
-    }
-}
-
-void Fail(Link *link, uint32_t error)
-{
-    if (link != nullptr)
-        link->lastError = error;
-    g_lastError = error;
 }
 
 template<typename PortInfo>
@@ -49,12 +31,12 @@ int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
     uint32_t (*portError)(int32_t), const cmdlink::PortCalls &calls)
 {
     if (port == nullptr) {
-        Fail(nullptr, kErrorInvalidParameter);
+        Links().Record(nullptr, kErrorInvalidParameter);
         return -1;
     }
     auto link = std::unique_ptr<Link>(new (std::nothrow) Link);
     if (!link) {
-        Fail(nullptr, kErrorNotEnoughMemory);
+        Links().Record(nullptr, kErrorNotEnoughMemory);
         return -1;
     }
     PortInfo forced = *port;
@@ -65,23 +47,23 @@ int32_t Init(const PortInfo *port, int32_t (*open)(const PortInfo *),
     link->calls = &calls;
     link->port = open(&forced);
     if (link->port == -1) {
-        Fail(nullptr, portError(-1));
+        Links().Record(nullptr, portError(-1));
         return -1;
     }
     link->cameraLink = calls.portType(link->port) == SC_TYPE_CAMERALINK;
     if (cmdlink::Greet(*link) != 0) {
         calls.close(link->port);
-        Fail(nullptr, kErrorDeviceNotConnected);
+        Links().Record(nullptr, kErrorDeviceNotConnected);
         return -1;
     }
     const int32_t openPort = link->port;
-    const int32_t handle = Insert(std::move(link));
+    const int32_t handle = Links().Insert(std::move(link));
     if (handle == -1) {
         calls.close(openPort); // no handle to reach it by: release the port now
-        Fail(nullptr, kErrorNotEnoughMemory);
+        Links().Record(nullptr, kErrorNotEnoughMemory);
         return -1;
     }
-    g_lastError = 0;
+    Links().SetLibraryError(0);
     return handle;
 }
 
@@ -89,16 +71,16 @@ int32_t Close(int32_t handle)
 {
     auto link = Links().Find(handle);
     if (!link) {
-        Fail(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return 0;
     }
     if (!link->calls->close(link->port)) {
         // The handle stays open so that the caller can try again.
-        Fail(&*link, link->calls->lastError(link->port));
+        Links().Record(&*link, link->calls->lastError(link->port));
         return 0;
     }
     Links().Remove(handle);
-    g_lastError = 0;
+    Links().SetLibraryError(0);
     return 1;
 }
 
@@ -107,12 +89,12 @@ int32_t Synchronize(int32_t handle)
     auto link = Links().Find(handle);
     if (!link) {
         // Reporting success for a handle that reaches no camera would hide the caller's fault.
-        Fail(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return 0;
     }
     cmdlink::Synchronize(*link);
     link->lastError = 0;
-    g_lastError = 0;
+    Links().SetLibraryError(0);
     return 1;
 }
 
@@ -121,13 +103,13 @@ int32_t SendCommand(int32_t handle, uint32_t command, uint32_t parameter, void *
 {
     auto link = Links().Find(handle);
     if (!link) {
-        Fail(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return 0;
     }
     const uint32_t error = cmdlink::SendCommand(*link, static_cast<uint8_t>(command),
         static_cast<uint8_t>(parameter), reply, replySize, timeoutMs);
     if (error != 0) {
-        Fail(&*link, error);
+        Links().Record(&*link, error);
         return 0;
     }
     return 1;
@@ -138,14 +120,14 @@ int32_t SendCommandEx(int32_t handle, uint32_t command, uint32_t parameter, cons
 {
     auto link = Links().Find(handle);
     if (!link) {
-        Fail(nullptr, kErrorInvalidHandle);
+        Links().Record(nullptr, kErrorInvalidHandle);
         return 0;
     }
     const uint32_t error = cmdlink::SendBlock(*link, static_cast<uint8_t>(command),
         static_cast<uint8_t>(parameter), static_cast<const uint8_t *>(data), dataLength,
         static_cast<uint8_t *>(reply), replyLength, timeoutMs);
     if (error != 0) {
-        Fail(&*link, error);
+        Links().Record(&*link, error);
         return 0;
     }
     return 1;
@@ -214,7 +196,7 @@ int32_t CPK_SendCommandExA(int32_t handle, uint32_t command, uint32_t parameter,
 uint32_t CPK_GetLastErrorW(int32_t handle)
 {
     const auto link = Links().Find(handle);
-    return link ? link->lastError : g_lastError.load();
+    return link ? link->lastError : Links().LibraryError();
 }
 
 int32_t CPK_IsValidW(int32_t handle)
