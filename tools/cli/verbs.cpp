@@ -1,29 +1,14 @@
 #include "verbs.h"
 
-#include "core/error_display.h"
-#include "core/error_numbers.h"
-
-#include "camvoy/text.h"
-
 #include <nlohmann/json.hpp>
 
 #include <iostream>
 
 namespace camvoy::cli {
 
-namespace {
-
-// Connects, or says why not; the reason's message box was already printed.
-bool ConnectOrExplain(CliSession &session)
-{
-    return session.Connect();
-}
-
-} // namespace
-
 int RunInfo(CliSession &session, const GlobalOptions &options)
 {
-    if (!ConnectOrExplain(session))
+    if (!session.Connect())
         return kExitNoConnection;
     const session::CameraInformation information
         = session.Information().value_or(session::CameraInformation {});
@@ -53,7 +38,7 @@ int RunInfo(CliSession &session, const GlobalOptions &options)
 
 int RunSend(CliSession &session, const std::vector<std::string> &lines)
 {
-    if (!ConnectOrExplain(session))
+    if (!session.Connect())
         return kExitNoConnection;
     int status = kExitOk;
     auto run = [&](const std::string &line) {
