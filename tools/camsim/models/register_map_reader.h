@@ -1,8 +1,6 @@
-// A minimal reader of the register map in a camera description file, for the simulated
-// register camera: the registers of the first `Registers` element under the root
-// `CameraType` element, with what the camera needs to serve them (address, word size, number
-// of words, access right). It refuses only what the simulator cannot serve; checking a map
-// for its authors is the program's loader's work.
+// The registers of a camera description file's register map, as the simulated register
+// camera serves them (address, word size, number of words, access right). The program's own
+// loader reads the map, so a map the program refuses is refused here too.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +26,9 @@ struct MapRegister {
 };
 
 // The registers ordered by address; nullopt with `error` filled when the text is no XML, the
-// root is not `CameraType`, or a register lacks an attribute, has a word size other than 8,
-// 16 or 32 bits, no words, more than the simulator keeps, or overlaps another register. A
-// file without `Registers` gives an empty map.
+// root is not `CameraType`, the program's loader finds a fault (its message, suffix and
+// line), or a register is longer than the simulator keeps. A file without `Registers` gives
+// an empty map.
 std::optional<std::vector<MapRegister>> ReadRegisterMap(std::string_view text, std::string *error);
 
 } // namespace camsim

@@ -245,77 +245,54 @@ TEST(RegisterCamera, FaultsSpoilTheFrame)
     EXPECT_EQ(padded, Frame(padded.substr(3, 63))) << "checksum and end byte stay right";
 }
 
-TEST(RegisterMapReader, ReadsRegistersAndTheirAttributes)
+// The simulator reads maps with the program's loader; what matters here is what it serves.
+TEST(RegisterMapReader, ServesTheRegistersTheProgramReads)
 {
-    const char *text = R"(<cameratype Name="X">
-        <Other/>
-        <REGISTERS>
+    const char *text = R"(<CameraType Name="X">
+        <Registers>
           <Zone Name="A" AddressBegin="0" AddressEnd="FF">
-            <register Name="R1" AccessRight="rw" Address="0x0012" DataSize="16" Length="2" DataType="hex"/>
-            <Register Name="R2" AccessRight="RD" Address="20h" DataSize="8" Length="1" DataType="dec">
-              <Field Name="F" FirstBit="0" BitSize="1" DataType="bin"/>
-            </Register>
-            <Register Name="R0" AccessRight="RO" Address="zz" DataSize="32" Length="1" DataType="hex"/>
-            <Register Name="R3" AccessRight="WO" Address="1234567890" DataSize="8" Length="3" DataType="str"/>
+            <Register Name="R1" AccessRight="rw" Address="0x0012" DataSize="16" Length="2" DataType="hex"/>
+            <Register Name="R0" AccessRight="RO" Address="0" DataSize="32" Length="1" DataType="hex"/>
+            <Register Name="R3" AccessRight="WO" Address="40" DataSize="8" Length="3" DataType="str"/>
           </Zone>
-          <Note/>
-        </REGISTERS>
-        <Registers><Zone><Register Name="ignored" AccessRight="RW" Address="99" DataSize="8" Length="1"/></Zone></Registers>
-      </cameratype>)";
+        </Registers>
+      </CameraType>)";
     std::string error;
     const auto map = ReadRegisterMap(text, &error);
     ASSERT_TRUE(map) << error;
-    ASSERT_EQ(map->size(), 4u);
+    ASSERT_EQ(map->size(), 3u);
     EXPECT_EQ((*map)[0].name, "R0");
-    EXPECT_EQ((*map)[0].address, 0u) << "no digits give 0";
     EXPECT_EQ((*map)[0].access, kAccessRead);
     EXPECT_EQ((*map)[1].address, 0x12u);
-    EXPECT_EQ((*map)[1].wordBytes, 2u);
     EXPECT_EQ((*map)[1].Bytes(), 4u);
     EXPECT_EQ((*map)[1].access, kAccessRead | kAccessWrite);
-    EXPECT_EQ((*map)[2].address, 0x20u);
-    EXPECT_EQ((*map)[2].access, 0) << "an unknown access right gives none";
-    EXPECT_EQ((*map)[3].address, 0x34567890u) << "the last eight digits count";
-    EXPECT_EQ((*map)[3].access, kAccessWrite);
-}
+    EXPECT_EQ((*map)[2].address, 0x40u);
+    EXPECT_EQ((*map)[2].access, kAccessWrite);
 
-TEST(RegisterMapReader, RefusesWhatTheSimulatorCannotServe)
-{
-    struct Case {
-        std::string registers;
-        const char *message;
-    };
-    const auto reg = [](const char *attributes) {
-        return std::string("<Register Name=\"R\" ") + attributes + "/>";
-    };
-    const Case cases[] = {
-        {reg(R"(AccessRight="RW" DataSize="8" Length="1")"), "no Address"},
-        {reg(R"(Address="1" DataSize="8" Length="1")"), "no Address or AccessRight"},
-        {reg(R"(AccessRight="RW" Address="1" DataSize="12" Length="1")"), "DataSize"},
-        {reg(R"(AccessRight="RW" Address="1" DataSize="eight" Length="1")"), "DataSize"},
-        {reg(R"(AccessRight="RW" Address="1" DataSize="8" Length="0")"), "Length"},
-        {reg(R"(AccessRight="RW" Address="1" DataSize="8")"), "Length"},
-        {reg(R"(AccessRight="RW" Address="1" DataSize="32" Length="99999999999")"), "Length"},
-        {reg(R"(AccessRight="RW" Address="10" DataSize="16" Length="2")")
-                + "<Register Name=\"S\" AccessRight=\"RW\" Address=\"13\" DataSize=\"8\" "
-                  "Length=\"1\"/>",
-            "register S overlaps register R"},
-    };
-    for (const auto &c : cases) {
-        const std::string text = "<CameraType Name=\"X\"><Registers><Zone>" + c.registers
-            + "</Zone></Registers></CameraType>";
-        std::string error;
-        EXPECT_FALSE(ReadRegisterMap(text, &error)) << c.registers;
-        EXPECT_NE(error.find(c.message), std::string::npos) << c.registers << " gave: " << error;
-    }
-    std::string error;
-    EXPECT_FALSE(ReadRegisterMap("<Camera Name=\"X\"/>", &error));
-    EXPECT_NE(error.find("CameraType"), std::string::npos);
-    EXPECT_FALSE(ReadRegisterMap("<CameraType Name=\"X\">", &error));
-    EXPECT_NE(error.find("XML"), std::string::npos);
     const auto empty = ReadRegisterMap("<CameraType Name=\"X\"/>", &error);
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
+}
+
+TEST(RegisterMapReader, RefusesWhatTheProgramRefuses)
+{
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"<Camera Name=\"X\"/>", "CameraType"},
+        {"<CameraType Name=\"X\">", "XML"},
+        // The program's message and suffix, with the line of the register at fault.
+        {"<CameraType Name=\"X\"><Registers><Zone Name=\"Z\" AddressBegin=\"0\" "
+         "AddressEnd=\"FF\">\n<Register Name=\"R\" AccessRight=\"RW\" Address=\"1\" "
+         "DataSize=\"12\" Length=\"1\" DataType=\"hex\"/></Zone></Registers></CameraType>",
+            "line 2: "},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReadRegisterMap(c.text, &error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+    }
 }
 
 TEST(RegisterProfiles, MalformedProfilesAreRefusedWithTheirLine)
@@ -375,7 +352,7 @@ TEST(RegisterProfiles, ProfileFileFindsItsMapBesideIt)
     EXPECT_EQ(Send(camera, Read(0x12, 1)), Status(0x22));
 
     EXPECT_EQ(LoadCamera(CAMVOY_TEST_DATA "/broken-map.camsim", &error), nullptr);
-    EXPECT_NE(error.find("broken.xml: register B"), std::string::npos) << error;
+    EXPECT_NE(error.find("broken.xml: line 4: "), std::string::npos) << error;
 }
 
 } // namespace
