@@ -46,10 +46,26 @@ std::optional<int64_t> Integer(const std::string &text)
     return number;
 }
 
-bool Listed(const PageControl &binding)
+// The kind of dialog item a binding that the page handles itself shows, if any.
+std::optional<ui::ControlKind> ShownKind(
+    const families::CGenericFamilyPage &page, const PageControl &binding)
 {
+    if (binding.kind != PageControl::Kind::Shown)
+        return std::nullopt;
+    const ui::Control *item = page.Find(binding.dialogId);
+    if (item == nullptr)
+        return std::nullopt;
+    return item->tmpl.kind;
+}
+
+// Check boxes and edits of bindings the page handles itself (an anti-blooming switch, a
+// strip count) are changed as the operator does it, so they are listed too.
+bool Listed(const families::CGenericFamilyPage &page, const PageControl &binding)
+{
+    const std::optional<ui::ControlKind> shown = ShownKind(page, binding);
     return binding.kind == PageControl::Kind::Value || binding.kind == PageControl::Kind::DropDown
-        || (binding.kind == PageControl::Kind::Radio && !binding.radios.empty());
+        || (binding.kind == PageControl::Kind::Radio && !binding.radios.empty())
+        || shown == ui::ControlKind::CheckBox || shown == ui::ControlKind::Edit;
 }
 
 // Where the description shows a control: its own dialog item, or a radio group's first
@@ -60,8 +76,8 @@ int ShownItem(const PageControl &binding)
                                                     : binding.dialogId;
 }
 
-// Every value control, drop-down list and radio group of the sheet's family pages that the
-// camera's description brought, in page and binding order.
+// Every value control, drop-down list, radio group, check box and edit of the sheet's family
+// pages that the camera's description brought, in page and binding order.
 std::vector<BoundControl> PageControls(CliSession &session)
 {
     std::vector<BoundControl> all;
@@ -71,7 +87,7 @@ std::vector<BoundControl> PageControls(CliSession &session)
         if (page == nullptr)
             continue;
         for (const PageControl &binding : page->Bindings())
-            if (Listed(binding))
+            if (Listed(*page, binding))
                 all.push_back(
                     {std::string(description::KeywordText(binding.desc)), page, &binding});
     }
@@ -115,7 +131,9 @@ std::string ValueText(const BoundControl &control)
                 return std::to_string(number);
         return "";
     case PageControl::Kind::Shown:
-        break;
+        if (ShownKind(page, binding) == ui::ControlKind::CheckBox)
+            return page.Check(binding.dialogId) == 1 ? "1" : "0";
+        return page.Text(binding.dialogId);
     }
     return "";
 }
@@ -213,8 +231,25 @@ bool Change(const BoundControl &control, const std::string &text)
         std::cerr << control.name << ": no choice " << text << "\n";
         return false;
     }
-    case PageControl::Kind::Shown:
-        break;
+    case PageControl::Kind::Shown: {
+        const int id = binding.dialogId;
+        if (!page.IsEnabled(id)) {
+            std::cerr << control.name << ": not available on the page now\n";
+            return false;
+        }
+        if (ShownKind(page, binding) == ui::ControlKind::Edit) {
+            page.UserEdited(id, text);
+            page.UserLeftEdit(id);
+            return true;
+        }
+        if (text != "0" && text != "1") {
+            std::cerr << control.name << ": 0 or 1\n";
+            return false;
+        }
+        if ((page.Check(id) == 1) != (text == "1"))
+            page.UserClicked(id);
+        return true;
+    }
     }
     return false;
 }

@@ -359,6 +359,8 @@ TEST_F(CliFamilyTest, SelkanaColourCamera)
     EXPECT_EQ(Get(),
         "BINNING=1 x 1\n"
         "PATTERN=Sensor\n"
+        "ANTI_BLOOMING=0\n"
+        "ROI=0\n"
         "GAIN=256\n"
         "OFFSET=32\n"
         "COLOR_GAINS.1=128\n"
@@ -384,9 +386,18 @@ TEST_F(CliFamilyTest, SelkanaColourCamera)
     // The colour times are disabled in black and white: the last one is refused.
     EXPECT_EQ(Sent(), (std::vector<std::string> {"S=4", "B=2", "U=40", "H=1", "C=0"}));
 
+    // A check box and the strip count the page handles itself, as the operator changes them.
+    EXPECT_EQ(Set({"ANTI_BLOOMING=1", "ROI=2", "ANTI_BLOOMING=1"}),
+        "ANTI_BLOOMING=1\nROI=2\nANTI_BLOOMING=1\n");
+    const std::vector<std::string> sent = Sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], "A=1");
+    EXPECT_TRUE(sent[1].starts_with("Y=")) << sent[1]; // the strips before their count
+    EXPECT_EQ(sent[2], "F=2");
+
     // Nothing such on the pages: refused, nothing sent.
     for (const char *assignment :
-        {"PATTERN=Checkerboard", "SHUTTER=9", "CDS_GAIN=4", "COLOR_GAINS=1"}) {
+        {"PATTERN=Checkerboard", "SHUTTER=9", "CDS_GAIN=4", "COLOR_GAINS=1", "ANTI_BLOOMING=2"}) {
         Set({assignment}, 2);
         EXPECT_TRUE(Sent().empty()) << assignment;
     }
