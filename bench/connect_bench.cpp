@@ -1,9 +1,11 @@
 // Time of a successful Connect to a simulated camera that paces its replies at the line's
 // byte time, next to the wire time of the exchanges that Connect makes: what the session
-// adds on top of the line itself.
+// adds on top of the line itself. One row for a camera no description claims, one per
+// family driver (found through the shipped description files).
 #include "session/connection/camera_session.h"
 
 #include "description/description_catalogue.h"
+#include "families/common/family_driver.h"
 
 #include "camsim/simulated_camera.h"
 #include "camvoy/shell/main_window_model.h"
@@ -12,6 +14,9 @@
 #include <asclink.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,10 +26,12 @@ using namespace camvoy;
 
 constexpr double kBitsPerByte = 10.0; // start, 8 data bits, stop
 
+namespace fs = std::filesystem;
+
 // Bytes on the wire for the exchanges of `commands`, replayed on a camera without pacing.
-size_t WireBytes(const std::vector<std::string> &commands)
+size_t WireBytes(const char *profile, const std::vector<std::string> &commands)
 {
-    camsim::SimulatedCamera camera("default");
+    camsim::SimulatedCamera camera(profile);
     const SC_PORTINFOW port = camera.PortInfo();
     const int32_t link = CPA_InitW(&port);
     if (link == -1)
@@ -43,12 +50,39 @@ size_t WireBytes(const std::vector<std::string> &commands)
     return bytes;
 }
 
-void BM_ConnectDefaultCamera(benchmark::State &state)
+// A working folder whose Config folder holds the shipped description files, removed at the
+// end of the run.
+class ConfigFolder {
+public:
+    ConfigFolder()
+        : path_(fs::temp_directory_path() / ("connect-bench-" + std::to_string(::getpid())))
+    {
+        fs::create_directories(path_ / "Config");
+        for (const auto &entry : fs::directory_iterator(fs::path(CAMVOY_SOURCE_DIR) / "config"))
+            if (entry.path().extension() == ".xml")
+                fs::copy_file(entry.path(), path_ / "Config" / entry.path().filename(),
+                    fs::copy_options::overwrite_existing);
+    }
+    ~ConfigFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    std::string Path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+};
+
+void Connect(benchmark::State &state, const char *profile, core::CameraFamily family)
 {
-    camsim::SimulatedCamera camera("default", /*realisticTiming=*/true);
+    camsim::SimulatedCamera camera(profile, /*realisticTiming=*/true);
+    ConfigFolder folder;
     ui::ScriptedHost host;
-    shell::MainWindowModel window(host, ".");
-    description::DescriptionCatalogue catalogue; // the camera matches no description
+    shell::MainWindowModel window(host, folder.Path());
+    description::DescriptionCatalogue catalogue;
+    if (family != core::CameraFamily::None)
+        catalogue.Build(description::ConfigFolder(folder.Path()));
     session::AppSettings settings = session::DefaultSettings(0, 0);
     settings.port = camera.PortInfo();
     session::CameraSession session(host, window, catalogue, settings);
@@ -62,15 +96,36 @@ void BM_ConnectDefaultCamera(benchmark::State &state)
             state.SkipWithError("the simulated camera did not connect");
             break;
         }
+        if (session.Driver() == nullptr || session.Driver()->GetFamily() != family) {
+            state.SkipWithError("the camera's family driver did not take it");
+            break;
+        }
         commands = camera.Commands();
         session.Disconnect();
         state.ResumeTiming();
     }
-    const double wireSeconds = kBitsPerByte * static_cast<double>(WireBytes(commands)) / 9600.0;
+    const double wireSeconds
+        = kBitsPerByte * static_cast<double>(WireBytes(profile, commands)) / 9600.0;
     state.counters["exchanges"] = static_cast<double>(commands.size());
     state.counters["wire_ms"] = wireSeconds * 1000.0;
 }
+
+// The camera matches no description: the default camera's driver.
+void BM_ConnectDefaultCamera(benchmark::State &state)
+{
+    Connect(state, "default", core::CameraFamily::None);
+}
+void BM_ConnectSelkana(benchmark::State &state)
+{
+    Connect(state, "selkana", core::CameraFamily::SELKANA);
+}
+void BM_ConnectOvrinaX2(benchmark::State &state)
+{
+    Connect(state, "ovrina-x2", core::CameraFamily::OVRINA_X2);
+}
 BENCHMARK(BM_ConnectDefaultCamera)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ConnectSelkana)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ConnectOvrinaX2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // `get` and `set`: the controls of the family's pages, read and changed exactly as the pages
 // show and change them (the value control's units, conversion and range clamping, the
-// driver's commands), through the pages the driver put in the sheet.
+// list's items, the radio buttons' values, the driver's commands), through the pages the
+// driver put in the sheet.
 #include "verbs.h"
 
 #include "controls/value_control.h"
@@ -10,15 +11,22 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <iostream>
+#include <map>
+#include <optional>
 
 namespace camvoy::cli {
 
 namespace {
 
+using families::PageControl;
+
 struct BoundControl {
-    std::string name; // the description keyword
-    controls::CValueControl *value;
+    // The description keyword; KEYWORD.1, KEYWORD.2, ... when several controls share it.
+    std::string name;
+    families::CGenericFamilyPage *page;
+    const PageControl *binding;
 };
 
 std::string Upper(std::string text)
@@ -28,32 +36,111 @@ std::string Upper(std::string text)
     return text;
 }
 
-// Every value control of the sheet's family pages, in page and binding order.
-std::vector<BoundControl> ValueControls(CliSession &session)
+std::optional<int64_t> Integer(const std::string &text)
 {
-    std::vector<BoundControl> found;
+    int64_t number = 0;
+    const char *end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return number;
+}
+
+// The kind of dialog item a binding that the page handles itself shows, if any.
+std::optional<ui::ControlKind> ShownKind(
+    const families::CGenericFamilyPage &page, const PageControl &binding)
+{
+    if (binding.kind != PageControl::Kind::Shown)
+        return std::nullopt;
+    const ui::Control *item = page.Find(binding.dialogId);
+    if (item == nullptr)
+        return std::nullopt;
+    return item->tmpl.kind;
+}
+
+// Check boxes and edits of bindings the page handles itself (an anti-blooming switch, a
+// strip count) are changed as the operator does it, so they are listed too.
+bool Listed(const families::CGenericFamilyPage &page, const PageControl &binding)
+{
+    const std::optional<ui::ControlKind> shown = ShownKind(page, binding);
+    return binding.kind == PageControl::Kind::Value || binding.kind == PageControl::Kind::DropDown
+        || (binding.kind == PageControl::Kind::Radio && !binding.radios.empty())
+        || shown == ui::ControlKind::CheckBox || shown == ui::ControlKind::Edit;
+}
+
+// Where the description shows a control: its own dialog item, or a radio group's first
+// button.
+int ShownItem(const PageControl &binding)
+{
+    return binding.kind == PageControl::Kind::Radio ? binding.radios.front().first
+                                                    : binding.dialogId;
+}
+
+// Every value control, drop-down list, radio group, check box and edit of the sheet's family
+// pages that the camera's description brought, in page and binding order.
+std::vector<BoundControl> PageControls(CliSession &session)
+{
+    std::vector<BoundControl> all;
     ui::PropertySheet &sheet = session.Sheet();
     for (int index = 0; index < sheet.PageCount(); ++index) {
         auto *page = dynamic_cast<families::CGenericFamilyPage *>(sheet.GetPage(index));
         if (page == nullptr)
             continue;
-        for (const families::PageControl &binding : page->Bindings()) {
-            if (binding.kind != families::PageControl::Kind::Value)
-                continue;
-            controls::CValueControl *control = page->ValueControl(binding.dialogId);
-            if (control == nullptr || !page->IsVisible(binding.dialogId))
-                continue; // the camera's description did not bring it
-            found.push_back({std::string(description::KeywordText(binding.desc)), control});
-        }
+        for (const PageControl &binding : page->Bindings())
+            if (Listed(*page, binding))
+                all.push_back(
+                    {std::string(description::KeywordText(binding.desc)), page, &binding});
+    }
+    // Numbered over every binding of the keyword, so a name means the same control on any
+    // camera of the family.
+    std::map<std::string, int> total;
+    for (const BoundControl &control : all)
+        ++total[control.name];
+    std::map<std::string, int> seen;
+    std::vector<BoundControl> found;
+    for (BoundControl &control : all) {
+        const std::string keyword = control.name;
+        if (total[keyword] > 1)
+            control.name += "." + std::to_string(++seen[keyword]);
+        if (control.binding->kind == PageControl::Kind::Value
+            && control.page->ValueControl(control.binding->dialogId) == nullptr)
+            continue;
+        if (control.page->IsVisible(ShownItem(*control.binding)))
+            found.push_back(control);
     }
     return found;
 }
 
+std::string ValueText(const BoundControl &control)
+{
+    families::CGenericFamilyPage &page = *control.page;
+    const PageControl &binding = *control.binding;
+    switch (binding.kind) {
+    case PageControl::Kind::Value: {
+        controls::CValueControl &value = *page.ValueControl(binding.dialogId);
+        const std::string unit = value.Text(controls::CValueControl::kIdUnit);
+        return value.Text(controls::CValueControl::kIdEdit) + (unit.empty() ? "" : " " + unit);
+    }
+    case PageControl::Kind::DropDown: {
+        const int selected = page.Selection(binding.dialogId);
+        return selected < 0 ? "" : page.ItemText(binding.dialogId, selected);
+    }
+    case PageControl::Kind::Radio:
+        for (const auto &[button, number] : binding.radios)
+            if (page.Check(button) == 1)
+                return std::to_string(number);
+        return "";
+    case PageControl::Kind::Shown:
+        if (ShownKind(page, binding) == ui::ControlKind::CheckBox)
+            return page.Check(binding.dialogId) == 1 ? "1" : "0";
+        return page.Text(binding.dialogId);
+    }
+    return "";
+}
+
 void PrintControl(const BoundControl &control)
 {
-    const std::string unit = control.value->Text(controls::CValueControl::kIdUnit);
-    std::cout << control.name << "=" << control.value->Text(controls::CValueControl::kIdEdit)
-              << (unit.empty() ? "" : " " + unit) << "\n";
+    std::cout << control.name << "=" << ValueText(control) << "\n";
 }
 
 // Reads the camera's state onto the pages again, as the driver does after a change.
@@ -72,13 +159,108 @@ const BoundControl *Find(const std::vector<BoundControl> &controls, const std::s
     return nullptr;
 }
 
+// The list item the text names: its text (in any case) first, then its value.
+int ItemOf(const families::CGenericFamilyPage &page, int list, const std::string &text)
+{
+    for (int item = 0; item < page.ItemCount(list); ++item)
+        if (Upper(page.ItemText(list, item)) == Upper(text))
+            return item;
+    const std::optional<int64_t> number = Integer(text);
+    return number ? page.FindItemData(list, *number) : -1;
+}
+
+// Changes the control as the operator does on the page; false (with the reason on the
+// error stream) when the text names nothing the control offers.
+bool Change(const BoundControl &control, const std::string &text)
+{
+    families::CGenericFamilyPage &page = *control.page;
+    const PageControl &binding = *control.binding;
+    switch (binding.kind) {
+    case PageControl::Kind::Value: {
+        // Typed into the edit and confirmed, where the page lets the operator type.
+        controls::CValueControl &value = *page.ValueControl(binding.dialogId);
+        if (!page.IsEnabled(binding.dialogId)
+            || !value.IsEnabled(controls::CValueControl::kIdEdit)) {
+            std::cerr << control.name << ": not available on the page now\n";
+            return false;
+        }
+        value.SetText(controls::CValueControl::kIdEdit, text);
+        value.ConfirmEdit();
+        return true;
+    }
+    case PageControl::Kind::DropDown: {
+        const int list = binding.dialogId;
+        const int item = ItemOf(page, list, text);
+        if (item < 0) {
+            std::cerr << control.name << ": no item \"" << text << "\" in the list\n";
+            return false;
+        }
+        if (page.IsEnabled(list)) {
+            page.UserSelected(list, item);
+            return true;
+        }
+        // A list that waits for its radio button (a clock source): the choice is made, then
+        // the button that takes it, which sends it.
+        for (int companion : binding.companions) {
+            const ui::Control *button = page.Find(companion);
+            if (button == nullptr || button->tmpl.kind != ui::ControlKind::RadioButton
+                || !page.IsEnabled(companion) || page.Check(companion) == 1)
+                continue;
+            const int kept = page.Selection(list);
+            page.SetSelection(list, item);
+            page.UserClicked(companion);
+            if (page.IsEnabled(list))
+                return true;
+            page.SetSelection(list, kept);
+        }
+        std::cerr << control.name << ": not available on the page now\n";
+        return false;
+    }
+    case PageControl::Kind::Radio: {
+        const std::optional<int64_t> number = Integer(text);
+        for (const auto &[button, value] : binding.radios) {
+            if (number && *number == value) {
+                if (!page.IsEnabled(button)) {
+                    std::cerr << control.name << ": not available on the page now\n";
+                    return false;
+                }
+                page.UserClicked(button);
+                return true;
+            }
+        }
+        std::cerr << control.name << ": no choice " << text << "\n";
+        return false;
+    }
+    case PageControl::Kind::Shown: {
+        const int id = binding.dialogId;
+        if (!page.IsEnabled(id)) {
+            std::cerr << control.name << ": not available on the page now\n";
+            return false;
+        }
+        if (ShownKind(page, binding) == ui::ControlKind::Edit) {
+            page.UserEdited(id, text);
+            page.UserLeftEdit(id);
+            return true;
+        }
+        if (text != "0" && text != "1") {
+            std::cerr << control.name << ": 0 or 1\n";
+            return false;
+        }
+        if ((page.Check(id) == 1) != (text == "1"))
+            page.UserClicked(id);
+        return true;
+    }
+    }
+    return false;
+}
+
 } // namespace
 
 int RunGet(CliSession &session, const std::vector<std::string> &names)
 {
     if (!session.Connect())
         return kExitNoConnection;
-    const std::vector<BoundControl> controls = ValueControls(session);
+    const std::vector<BoundControl> controls = PageControls(session);
     if (names.empty()) {
         for (const BoundControl &control : controls)
             PrintControl(control);
@@ -100,7 +282,7 @@ int RunSet(CliSession &session, const std::vector<std::string> &assignments)
 {
     if (!session.Connect())
         return kExitNoConnection;
-    const std::vector<BoundControl> controls = ValueControls(session);
+    const std::vector<BoundControl> controls = PageControls(session);
     int status = kExitOk;
     std::vector<const BoundControl *> changed;
     for (const std::string &assignment : assignments) {
@@ -112,10 +294,9 @@ int RunSet(CliSession &session, const std::vector<std::string> &assignments)
             status = kExitLineFailed;
             continue;
         }
-        // Typed into the edit and confirmed, as the operator does on the page.
         session.ClearPrinted();
-        control->value->SetText(controls::CValueControl::kIdEdit, assignment.substr(equals + 1));
-        control->value->ConfirmEdit();
+        if (!Change(*control, assignment.substr(equals + 1)))
+            status = kExitLineFailed;
         for (const PrintedLine &printed : session.TakePrinted()) {
             if (printed.messageClass == terminal::MSGCLASS_ERROR) {
                 std::cerr << control->name << ": " << printed.text << "\n";

@@ -72,7 +72,7 @@ void DialogWidget::Build()
     for (const auto &control : model_->Controls()) {
         const ControlKindHandler &handler = HandlerOf(control->tmpl.kind);
         QWidget *widget = handler.create(*this, *control);
-        entries_.push_back({control.get(), widget});
+        entries_.push_back({control.get(), widget, control->state.child});
         Sync(*control, widget);
         handler.connect(*this, *control, widget);
         widget->setVisible(control->state.visible); // a rebuild keeps hidden controls hidden
@@ -144,9 +144,17 @@ void DialogWidget::Sync(const ui::Control &control, QWidget *widget)
 
 void DialogWidget::Resync(int id)
 {
-    for (const Entry &e : entries_)
-        if (e.control->tmpl.id == id)
-            Sync(*e.control, e.widget);
+    for (const Entry &e : entries_) {
+        if (e.control->tmpl.id != id)
+            continue;
+        // A nested dialog given to a control after it was added (a value control taking
+        // its placeholder's place) needs a widget of its own.
+        if (e.child != e.control->state.child) {
+            Build();
+            return;
+        }
+        Sync(*e.control, e.widget);
+    }
 }
 
 void DialogWidget::ControlChanged(int id)

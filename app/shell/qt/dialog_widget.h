@@ -52,6 +52,7 @@ private:
     struct Entry {
         const ui::Control *control;
         QWidget *widget;
+        const ui::Dialog *child; // the nested dialog the widget was made for
     };
 
     void Build();

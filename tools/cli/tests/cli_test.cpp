@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace camvoy::cli {
@@ -306,6 +307,121 @@ TEST_F(CliTest, GetAndSetWorkThroughThePages)
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(RunSet(session, {"EXPOSURE=1"}), 2);
     ::testing::internal::GetCapturedStdout();
+}
+
+// get and set over the SELKANA and OVRINA X2 drivers with the shipped description files:
+// lists, radio groups and controls sharing a keyword, each sending what its page sends.
+class CliFamilyTest : public CliTest {
+protected:
+    // Connects in process to the simulated camera, the description file in the catalogue.
+    void Start(const char *profile, const char *description)
+    {
+        fs::copy_file(
+            fs::path(CAMVOY_SOURCE_DIR) / "config" / description, folder / "Config" / description);
+        camera = std::make_unique<camsim::SimulatedCamera>(profile);
+        ASSERT_TRUE(camera->Running()) << camera->Error();
+        RunOptions options;
+        options.settingsFile = settings;
+        options.port = camera->DevicePath().substr(5);
+        session = std::make_unique<CliSession>(host, options, folder / "Config");
+    }
+    std::string Get(const std::vector<std::string> &names = {}, int status = 0)
+    {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(RunGet(*session, names), status);
+        return ::testing::internal::GetCapturedStdout();
+    }
+    std::string Set(const std::vector<std::string> &assignments, int status = 0)
+    {
+        camera->ClearCommands();
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(RunSet(*session, assignments), status);
+        return ::testing::internal::GetCapturedStdout();
+    }
+    // The settings the camera received (the state reads left out).
+    std::vector<std::string> Sent() const
+    {
+        std::vector<std::string> sent;
+        for (const std::string &command : camera->Commands())
+            if (!command.starts_with("!="))
+                sent.push_back(command);
+        return sent;
+    }
+
+    ConsoleHost host {ConsoleHost::Answer::Default, true};
+    std::unique_ptr<camsim::SimulatedCamera> camera;
+    std::unique_ptr<CliSession> session;
+};
+
+TEST_F(CliFamilyTest, SelkanaColourCamera)
+{
+    Start("selkana-color", "selkana_color.xml");
+    EXPECT_EQ(Get(),
+        "BINNING=1 x 1\n"
+        "PATTERN=Sensor\n"
+        "ANTI_BLOOMING=0\n"
+        "ROI=0\n"
+        "GAIN=256\n"
+        "OFFSET=32\n"
+        "COLOR_GAINS.1=128\n"
+        "COLOR_GAINS.2=128\n"
+        "COLOR_GAINS.3=128\n"
+        "COLOR_GAINS.4=128\n"
+        "CDS_GAIN=0\n"
+        "TIMING_MODE=Free run\n"
+        "SHUTTER=Off\n"
+        "SHUT_DELAY=None\n"
+        "COLOR_MODE=1\n"
+        "INTEG_TIME=40 ms\n"
+        "COLOR_INTEG_TIMES.1=40 ms\n"
+        "COLOR_INTEG_TIMES.2=40 ms\n"
+        "COLOR_INTEG_TIMES.3=40 ms\n");
+
+    // Items by text (any case) or by value; radio groups by value; numbered controls apart.
+    EXPECT_EQ(Set({"shutter=1/500 S", "BINNING=2", "COLOR_GAINS.4=40", "CDS_GAIN=1", "COLOR_MODE=0",
+                      "COLOR_INTEG_TIMES.3=60"},
+                  2),
+        "SHUTTER=1/500 s\nBINNING=4 x 4\nCOLOR_GAINS.4=40\nCDS_GAIN=1\nCOLOR_MODE=0\n"
+        "COLOR_INTEG_TIMES.3=40 ms\n");
+    // The colour times are disabled in black and white: the last one is refused.
+    EXPECT_EQ(Sent(), (std::vector<std::string> {"S=4", "B=2", "U=40", "H=1", "C=0"}));
+
+    // A check box and the strip count the page handles itself, as the operator changes them.
+    EXPECT_EQ(Set({"ANTI_BLOOMING=1", "ROI=2", "ANTI_BLOOMING=1"}),
+        "ANTI_BLOOMING=1\nROI=2\nANTI_BLOOMING=1\n");
+    const std::vector<std::string> sent = Sent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0], "A=1");
+    EXPECT_TRUE(sent[1].starts_with("Y=")) << sent[1]; // the strips before their count
+    EXPECT_EQ(sent[2], "F=2");
+
+    // Nothing such on the pages: refused, nothing sent.
+    for (const char *assignment :
+        {"PATTERN=Checkerboard", "SHUTTER=9", "CDS_GAIN=4", "COLOR_GAINS=1", "ANTI_BLOOMING=2"}) {
+        Set({assignment}, 2);
+        EXPECT_TRUE(Sent().empty()) << assignment;
+    }
+    EXPECT_EQ(Get({"color_gains.1", "GAIN"}), "COLOR_GAINS.1=128\nGAIN=256\n");
+}
+
+TEST_F(CliFamilyTest, OvrinaX2Camera)
+{
+    Start("ovrina-x2", "ovrina_x2.xml");
+    const std::string all = Get();
+    for (const char *line : {"PATTERN=0\n", "OUTPUT_FORMAT=8 bits\n", "SPECIAL_MODE=Normal\n",
+             "INT_CLOCK=20 MHz\n", "GAIN=64\n", "CHANNEL_GAINS.1=128\n", "CHANNEL_GAINS.2=128\n",
+             "OFFSET.1=16\n", "OFFSET.2=16\n", "TIMING_MODE=Free run\n", "INTEG_TIME=100 µs\n"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << " in\n" << all;
+
+    // An external rate while the internal clock runs: chosen, then its source, one command.
+    EXPECT_EQ(Set({"EXT_CLOCK=External 40 MHz"}), "EXT_CLOCK=External 40 MHz\n");
+    EXPECT_EQ(Sent(), std::vector<std::string> {"H=2"});
+    EXPECT_EQ(Set({"INT_CLOCK=3"}), "INT_CLOCK=60 MHz\n");
+    EXPECT_EQ(Sent(), std::vector<std::string> {"H=3"});
+
+    EXPECT_EQ(Set({"PATTERN=1", "OFFSET.2=300", "SPECIAL_MODE=binning x2"}),
+        "PATTERN=1\nOFFSET.2=255\nSPECIAL_MODE=Binning x2\n");
+    EXPECT_EQ(Sent().size(), 3u);
 }
 
 } // namespace

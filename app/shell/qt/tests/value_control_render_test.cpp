@@ -81,5 +81,31 @@ TEST(ValueControlRender, ThreeModesInARowAndEnterConfirms)
     testing::SavePng(widget, "value_controls");
 }
 
+TEST(ValueControlRender, ControlsMadeOnAShownPageAllAppear)
+{
+    // The family pages make their value controls when first shown, with the widget already
+    // following the page: the last one made is as visible as the others.
+    QtHost host;
+    RowsPage page(host);
+    DialogWidget widget(page);
+    widget.resize(page.Width(), page.Height());
+    widget.show();
+    CValueControl first(host), last(host);
+    ASSERT_TRUE(first.Create(10, page));
+    ASSERT_TRUE(last.Create(12, page));
+    last.SetRange(0, 255);
+    last.SetValue(77);
+
+    for (int id : {10, 12}) {
+        auto *row = qobject_cast<DialogWidget *>(widget.WidgetOf(id));
+        ASSERT_NE(row, nullptr) << id;
+        EXPECT_TRUE(row->isVisible()) << id;
+    }
+    auto *edit = qobject_cast<QLineEdit *>(
+        qobject_cast<DialogWidget *>(widget.WidgetOf(12))->WidgetOf(CValueControl::kIdEdit));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "77");
+}
+
 } // namespace
 } // namespace camvoy::qt

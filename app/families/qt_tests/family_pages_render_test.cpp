@@ -1,0 +1,154 @@
+// Every page of the SELKANA and OVRINA X2 drivers, opened on their simulated cameras with the
+// shipped description files and rendered offscreen in the program's sheet; the pictures are
+// kept in the build tree.
+#include "camera_link.h"
+#include "dialog_widget.h"
+#include "qt_environment.h"
+#include "qt_host.h"
+#include "sheet_widget.h"
+
+#include "camvoy/ui/property_sheet.h"
+#include "controls/value_control.h"
+#include "families/ovrina_x2/ovrina_exposure_page.h"
+#include "families/ovrina_x2/ovrina_x2_driver.h"
+#include "families/selkana/selkana_driver.h"
+#include "families/selkana/selkana_pages.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace camvoy::families {
+namespace {
+
+using controls::CValueControl;
+using testing::CameraLink;
+
+const std::string kConfig = std::string(CAMVOY_SOURCE_DIR) + "/config/";
+
+// Visible widgets reaching past the page (or past the value control holding them) would be
+// cut off on screen.
+std::vector<std::string> CutOff(qt::DialogWidget &page)
+{
+    std::vector<std::string> cut;
+    QList<qt::DialogWidget *> dialogs = page.findChildren<qt::DialogWidget *>();
+    dialogs.push_back(&page);
+    for (qt::DialogWidget *dialog : dialogs) {
+        if (!dialog->isVisibleTo(&page) && dialog != &page)
+            continue;
+        for (QWidget *child : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(&page) && !dialog->rect().contains(child->geometry()))
+                cut.push_back(dialog->Model()->Caption() + ": " + child->metaObject()->className()
+                    + " " + child->objectName().toStdString());
+    }
+    return cut;
+}
+
+// Controls the page shows that have no widget on screen (or one not showing their nested
+// dialog).
+std::vector<int> Missing(qt::DialogWidget &page)
+{
+    std::vector<int> missing;
+    for (const auto &control : page.Model()->Controls()) {
+        if (!control->state.visible)
+            continue;
+        QWidget *widget = page.WidgetOf(*control);
+        auto *nested = qobject_cast<qt::DialogWidget *>(widget);
+        if (widget == nullptr || !widget->isVisibleTo(&page)
+            || (control->state.child != nullptr
+                && (nested == nullptr || nested->Model() != control->state.child)))
+            missing.push_back(control->tmpl.id);
+    }
+    return missing;
+}
+
+// Shows each page of the sheet in turn, checks it fits and saves its picture.
+void RenderPages(qt::PropertySheetWidget &tabs, ui::PropertySheet &sheet, const std::string &name)
+{
+    tabs.resize(tabs.sizeHint());
+    tabs.show();
+    for (int index = 0; index < sheet.PageCount(); ++index) {
+        sheet.SetActivePage(index);
+        tabs.ActivePageChanged();
+        QApplication::processEvents();
+        qt::DialogWidget *page = tabs.PageWidget(*sheet.GetPage(index));
+        ASSERT_NE(page, nullptr);
+        EXPECT_GE(page->width(), page->sizeHint().width()) << index;
+        EXPECT_GE(page->height(), page->sizeHint().height()) << index;
+        EXPECT_EQ(Missing(*page), std::vector<int> {}) << name << " page " << index;
+        EXPECT_EQ(CutOff(*page), std::vector<std::string> {}) << name << " page " << index;
+        const QString path = qt::testing::SavePng(
+            tabs, QString::fromStdString(name + "_" + std::to_string(index)));
+        EXPECT_GT(QFileInfo(path).size(), 100);
+    }
+}
+
+TEST(FamilyPagesRender, SelkanaColourWithThreeStrips)
+{
+    CameraLink link("selkana-color");
+    ASSERT_TRUE(link.camera.Running()) << link.camera.Error();
+    qt::QtHost host;
+    ui::PropertySheet sheet {"Camvoy"};
+    // As in the program: the sheet widget is there before the driver adds its pages.
+    qt::PropertySheetWidget tabs(sheet);
+    selkana::CSelkanaDriver driver(host, sheet);
+    ASSERT_EQ(driver.Open(link.handle, kConfig + "selkana_color.xml"), 0u);
+    ASSERT_EQ(sheet.PageCount(), 4);
+
+    using Setup = selkana::CSelkanaSetupPage;
+    using Exposure = selkana::CSelkanaExposurePage;
+    using Gain = selkana::CSelkanaGainPage;
+    Setup &setup = *driver.SetupPage();
+    setup.UserEdited(Setup::kCountEdit, "3");
+    setup.UserLeftEdit(Setup::kCountEdit);
+    ASSERT_EQ(setup.Count(), 3);
+    // The camera starts in colour mode: the three colour times are live.
+    ASSERT_EQ(driver.ExposurePage()->Check(Exposure::kThreeShotColor), 1);
+
+    qt::DialogWidget *setupWidget = tabs.PageWidget(setup);
+    ASSERT_NE(setupWidget, nullptr);
+    EXPECT_TRUE(setupWidget->WidgetOf(Setup::StopEdit(3))->isEnabled());
+    EXPECT_FALSE(setupWidget->WidgetOf(Setup::StartEdit(4))->isEnabled());
+    qt::DialogWidget *gainWidget = tabs.PageWidget(*driver.GainPage());
+    ASSERT_NE(gainWidget, nullptr);
+    EXPECT_TRUE(gainWidget->WidgetOf(Gain::kColorGainsGroup)->isVisibleTo(gainWidget));
+    qt::DialogWidget *exposureWidget = tabs.PageWidget(*driver.ExposurePage());
+    ASSERT_NE(exposureWidget, nullptr);
+    EXPECT_TRUE(
+        exposureWidget->WidgetOf(Exposure::kColorIntegrationGroup)->isVisibleTo(exposureWidget));
+    EXPECT_TRUE(driver.ExposurePage()
+                    ->ValueControl(Exposure::kBlueControl)
+                    ->IsEnabled(CValueControl::kIdSlider));
+
+    RenderPages(tabs, sheet, "selkana_color");
+    driver.Close(false);
+}
+
+TEST(FamilyPagesRender, OvrinaX2)
+{
+    CameraLink link("ovrina-x2");
+    ASSERT_TRUE(link.camera.Running()) << link.camera.Error();
+    qt::QtHost host;
+    ui::PropertySheet sheet {"Camvoy"};
+    qt::PropertySheetWidget tabs(sheet);
+    ovrina_x2::COvrinaX2Driver driver(host, sheet);
+    ASSERT_EQ(driver.Open(link.handle, kConfig + "ovrina_x2.xml"), 0u);
+    ASSERT_EQ(sheet.PageCount(), 4);
+
+    using Setup = ovrina_x2::COvrinaX2SetupPage;
+    qt::DialogWidget *setupWidget = tabs.PageWidget(*driver.SetupPage());
+    ASSERT_NE(setupWidget, nullptr);
+    for (int id : {Setup::kExternalClock, Setup::kInternalClock, Setup::kOutputFormatList,
+             Setup::kSpecialModeList, Setup::kTestImage})
+        EXPECT_TRUE(setupWidget->WidgetOf(id)->isVisibleTo(setupWidget)) << id;
+
+    RenderPages(tabs, sheet, "ovrina_x2");
+    driver.Close(false);
+}
+
+} // namespace
+} // namespace camvoy::families

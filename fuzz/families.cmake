@@ -1,0 +1,4 @@
+# The family drivers read the camera's state answers.
+camvoy_add_fuzzer(family_status_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/family_status_fuzz.cpp
+                  LINK camvoy_families camvoy_ui_testing camsim_testing asclink)
+target_compile_definitions(family_status_fuzz PRIVATE CAMVOY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
