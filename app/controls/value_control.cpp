@@ -15,6 +15,11 @@ namespace camvoy::controls {
 namespace {
 
 constexpr int kSpinWidth = 16;
+// Template pixels are laid out for a font whose letters average 6 pixels; a caption longer
+// than its width would be cut, so the caption takes what its text needs (with a pixel of
+// slack per letter for wide ones) and the slider gives way.
+constexpr int kCaptionPixelsPerLetter = 7;
+constexpr int kCaptionPadding = 4;
 constexpr int kDefaultWidth = 300;
 constexpr int kDefaultHeight = 22;
 
@@ -115,6 +120,7 @@ void CValueControl::SetCaption(std::string_view text)
     SetText(kIdCaption, std::string(text.substr(0, bar)));
     SetText(
         kIdUnit, bar == std::string_view::npos ? std::string() : std::string(text.substr(bar + 1)));
+    Layout();
 }
 
 void CValueControl::SetUnit(std::string text)
@@ -355,18 +361,25 @@ bool CValueControl::OnOk()
     return false; // Enter is swallowed: the control never ends
 }
 
+int CValueControl::CaptionWidth() const
+{
+    const int needed
+        = static_cast<int>(Text(kIdCaption).size()) * kCaptionPixelsPerLetter + kCaptionPadding;
+    return std::max(captionWidth_, needed);
+}
+
 void CValueControl::Layout()
 {
     const int width = Width();
     const int height = Height();
-    const int captionWidth = showCaption_ ? captionWidth_ : 0;
+    const int captionWidth = showCaption_ ? CaptionWidth() : 0;
     const int unitWidth = showUnit_ ? unitWidth_ : 0;
     const int editGroup = editWidth_ + kSpinWidth - 2;
 
     const ui::Rect caption = Find(kIdCaption)->tmpl.rect;
-    MoveControl(kIdCaption, {caption.x, 0, captionWidth_, height});
+    MoveControl(kIdCaption, {caption.x, 0, CaptionWidth(), height});
     Show(kIdCaption, showCaption_);
-    const int sliderX = showCaption_ ? caption.x + captionWidth_ + 1 : caption.x;
+    const int sliderX = showCaption_ ? caption.x + captionWidth + 1 : caption.x;
     const int sliderWidth = std::max(0, width - captionWidth - unitWidth - editGroup - 5);
     MoveControl(kIdSlider, {sliderX, 0, sliderWidth, height});
     const int editX = width - unitWidth - editGroup - 1;

@@ -77,6 +77,8 @@ private:
     bool ParseValue(const std::string &text, int &value) const;
     void SetPositions(int value);
     void Layout();
+    // The caption's width: as set, or wider when its text needs it.
+    int CaptionWidth() const;
 
     Mode mode_ = kPlain;
     int minimum_ = 0;

@@ -42,7 +42,8 @@ void PropertySheetWidget::PagesChanged()
         if (!widget)
             widget = new DialogWidget(*page);
         kept[page] = widget;
-        addTab(widget, QString::fromStdString(page->Caption()));
+        // A page caption is plain text ("Gain & Offset"); Qt would read "&" as a mnemonic.
+        addTab(widget, QString::fromStdString(page->Caption()).replace('&', "&&"));
     }
     // Pages that left the sheet: their widgets go once the current event is over.
     for (auto &[page, widget] : pages_)
