@@ -36,8 +36,8 @@ private:
     void FieldSet(const tParsedCommand &command);
     void Dump(const tParsedCommand &command);
     void DumpRegister(const CRegister &reg, uint32_t words, bool writeForm);
-    // Reads `words` words from `address`, one request per piece; `onPiece` gets each
-    // piece's address and words. False after a reported error.
+    // Reads `words` words from `address` and prints each request's words as one group.
+    // False after a reported error.
     bool ReadWords(
         const CRegister &reg, uint32_t address, uint32_t words, bool fieldLines, bool writeForm);
     // One request; false after a reported error.
