@@ -9,6 +9,7 @@
 #include "camvoy/text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -63,6 +64,13 @@ uint16_t FormatType(uint32_t code)
 
 } // namespace
 
+CRegCommandProcessor::RequestChannel HostRequestChannel(ui::Host &host)
+{
+    return [&host](tRegAccessRequest &request, bool notifyPages) {
+        SendTerminalRequest(host, RegisterAccess {&request, notifyPages});
+    };
+}
+
 CRegCommandProcessor::CRegCommandProcessor(
     CTerminalSink &sink, CRegisterMap *map, RequestChannel channel)
     : m_sink(sink)
@@ -75,6 +83,18 @@ uint32_t CRegCommandProcessor::ExecuteCommand(const tParsedCommand &command, boo
 {
     m_lastError = 0;
     m_notifyPages = notifyPages;
+    // Commands come from the parser, but ExecuteText callers may hand over one built by hand.
+    bool needsRegister = command.code != kCmdHelp && command.code != kCmdMap
+        && command.code != kCmdDump && command.code != kCmdDumpWrite;
+    if (needsRegister && command.reg == nullptr) {
+        Report(kRegCmdRegisterExpected);
+        return m_lastError;
+    }
+    bool needsField = command.code == kCmdFieldRead || command.code == kCmdFieldSet;
+    if (needsField && command.field == nullptr) {
+        Report(kRegCmdNoField);
+        return m_lastError;
+    }
     switch (command.code) {
     case kCmdRead:
         Read(command);
@@ -105,10 +125,7 @@ uint32_t CRegCommandProcessor::ExecuteCommand(const tParsedCommand &command, boo
         }
         break;
     default:
-        if (command.reg == nullptr)
-            Report(kRegCmdRegisterExpected);
-        else
-            command.reg->SetDisplayType(FormatType(command.code));
+        command.reg->SetDisplayType(FormatType(command.code));
         break;
     }
     return m_lastError;
@@ -175,7 +192,9 @@ void CRegCommandProcessor::Write(const tParsedCommand &command)
         request.operation = kRegAccessWrite;
         request.address = address;
         for (size_t i = 0; i < command.values.size(); ++i) {
-            uint32_t value = uint32_t(std::stoul(command.values[i], nullptr, 16));
+            const std::string &hex = command.values[i];
+            uint32_t value = 0;
+            std::from_chars(hex.data(), hex.data() + hex.size(), value, 16);
             PutWord(request.data + request.byteCount, value, bytes);
             request.byteCount += bytes;
             if (request.byteCount + bytes > perRequest || i + 1 == command.values.size()) {

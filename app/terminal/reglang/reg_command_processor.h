@@ -53,4 +53,8 @@ private:
     tRegAccessResult m_lastResult;
 };
 
+// The terminal's channel: a synchronous register-access request to the main window, which
+// hands it to the driver.
+CRegCommandProcessor::RequestChannel HostRequestChannel(ui::Host &host);
+
 } // namespace camvoy::terminal

@@ -6,6 +6,8 @@
 #include "terminal/regmap/map_listing.h"
 #include "terminal/tests/reglang_example_map.h"
 
+#include "camvoy/ui/scripted_host.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -424,6 +426,41 @@ TEST_F(ProcessorTest, ARequestNobodyAnswersFails)
     tParsedCommand command;
     ASSERT_EQ(ParseCommand("r MODE", &map, command, false), 0u);
     EXPECT_EQ(unanswered.ExecuteCommand(command, false), kRegCmdTransmission);
+}
+
+// The main window's side of the channel: it decodes the tagged request and answers through
+// the processor before the request returns, as the driver will.
+class FakeMainWindow : public camvoy::ui::MessageTarget {
+public:
+    intptr_t HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override
+    {
+        const TerminalRequest *request = TerminalRequestOf(message, wParam, lParam);
+        const auto *access = request ? std::get_if<RegisterAccess>(request) : nullptr;
+        if (access == nullptr || processor == nullptr)
+            return 0;
+        notified.push_back(access->notifyPages);
+        processor->SetResult(space->Perform(*access->request));
+        return 0;
+    }
+    CRegCommandProcessor *processor = nullptr;
+    CMemoryRegisterSpace *space = nullptr;
+    std::vector<bool> notified;
+};
+
+TEST_F(ProcessorTest, RequestsTravelToTheMainWindow)
+{
+    camvoy::ui::ScriptedHost host;
+    FakeMainWindow window;
+    host.SetMainWindow(&window);
+    CRegCommandProcessor viaHost(sink, &map, HostRequestChannel(host));
+    window.processor = &viaHost;
+    window.space = &space;
+    Store(0x10, {0x3C});
+    tParsedCommand command;
+    ASSERT_EQ(ParseCommand("w MODE.RUN 1", &map, command, true), 0u);
+    EXPECT_EQ(viaHost.ExecuteCommand(command, true), 0u);
+    EXPECT_EQ(space.ByteAt(0x10), 0x3D);
+    EXPECT_EQ(window.notified, (std::vector {true, true}));
 }
 
 } // namespace
