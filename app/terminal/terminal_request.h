@@ -11,8 +11,26 @@
 
 namespace camvoy::terminal {
 
-// A register read or write of the register command language (defined with the language).
-struct tRegAccessRequest;
+inline constexpr uint8_t kRegAccessWrite = 1;
+inline constexpr uint8_t kRegAccessRead = 2;
+// The binary protocol carries at most this many data bytes per transfer.
+inline constexpr uint32_t kRegAccessMaxBytes = 61;
+inline constexpr uint32_t kRegAccessTimeLimitMs = 2000;
+
+// One register transfer of the register command language, carried to the driver.
+struct tRegAccessRequest {
+    uint8_t operation = kRegAccessRead;
+    uint32_t address = 0;
+    uint32_t byteCount = 0; // at most kRegAccessMaxBytes
+    uint8_t data[64] = {}; // the bytes to write; unused for a read
+    uint32_t timeLimit = kRegAccessTimeLimitMs;
+};
+
+// What the driver hands back through the sink before the request returns.
+struct tRegAccessResult {
+    uint32_t status = 0; // 0, or an error number
+    uint8_t data[62] = {}; // the bytes read
+};
 
 // A line typed in raw mode, in UTF-8; the driver sends it as camera text.
 struct RawLine {

@@ -3,6 +3,7 @@
 //   camvoy-desc check FILE...                  load description files in full
 //   camvoy-desc match TEXT [CONFIG-FOLDER]     which files claim an identification text
 //   camvoy-desc map FILE                       list the register map as the terminal does
+//   camvoy-desc run FILE < COMMANDS            run register commands on an in-memory camera
 #include "controls/formula_evaluator.h"
 #include "description/camera_description.h"
 #include "description/description_catalogue.h"
@@ -30,7 +31,8 @@ int Usage()
     std::fputs("usage: camvoy-desc eval FORMULA [NAME=VALUE...]\n"
                "       camvoy-desc check FILE...\n"
                "       camvoy-desc match TEXT [CONFIG-FOLDER]\n"
-               "       camvoy-desc map FILE\n",
+               "       camvoy-desc map FILE\n"
+               "       camvoy-desc run FILE < COMMANDS\n",
         stderr);
     return kUsageError;
 }
@@ -172,5 +174,7 @@ int main(int argc, char **argv)
         return Match(argc - 2, argv + 2);
     if (command == "map")
         return camvoy::desc::PrintRegisterMap(argc - 2, argv + 2);
+    if (command == "run")
+        return camvoy::desc::RunRegisterCommands(argc - 2, argv + 2);
     return Usage();
 }

@@ -1,5 +1,7 @@
 #include "regmap_check.h"
 
+#include "terminal/reglang/memory_register_space.h"
+#include "terminal/reglang/reg_line.h"
 #include "terminal/regmap/map_listing.h"
 #include "terminal/regmap/register_map_boxes.h"
 #include "terminal/regmap/register_map_file.h"
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -117,6 +120,47 @@ int PrintRegisterMap(int argc, char **argv)
     MapListing listing = FormatMapListing(map);
     std::printf("%s\n%s\n", listing.heading.c_str(), listing.body.c_str());
     return 0;
+}
+
+namespace {
+
+// Shows what the terminal would: every text followed by a line break.
+class StdoutSink : public CTerminalSink {
+public:
+    void Print(uint32_t, const std::string &text) override { std::printf("%s\n", text.c_str()); }
+};
+
+} // namespace
+
+int RunRegisterCommands(int argc, char **argv)
+{
+    if (argc != 1) {
+        std::fputs("usage: camvoy-desc run FILE < COMMANDS\n", stderr);
+        return 2;
+    }
+    CRegisterMap map;
+    RegisterMapLoad load = LoadRegisterMap(argv[0], map);
+    if (!ReportLoad(argv[0], load, false))
+        return 2;
+    CMemoryRegisterSpace space(map);
+    StdoutSink sink;
+    // The driver answers through the processor, which exists only once the channel does.
+    CRegCommandProcessor *answerTo = nullptr;
+    CRegCommandProcessor processor(sink, &map,
+        [&](tRegAccessRequest &request, bool) { answerTo->SetResult(space.Perform(request)); });
+    answerTo = &processor;
+    bool allSucceeded = true;
+    for (std::string line; std::getline(std::cin, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // The terminal hands on no empty input.
+        if (line.empty())
+            continue;
+        if (RunRegLine(line, map, processor, sink, false) != 0)
+            allSucceeded = false;
+        std::fflush(stdout);
+    }
+    return allSucceeded ? 0 : 2;
 }
 
 } // namespace camvoy::desc

@@ -12,4 +12,8 @@ bool CheckRegisterMap(const char *path);
 // camvoy-desc map FILE: the listing of the terminal's MAP command; 1 when the map is refused.
 int PrintRegisterMap(int argc, char **argv);
 
+// camvoy-desc run FILE: runs register commands from standard input against an in-memory
+// register space of FILE's map, printing what the terminal would; 2 when a line failed.
+int RunRegisterCommands(int argc, char **argv);
+
 } // namespace camvoy::desc
