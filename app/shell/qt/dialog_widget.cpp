@@ -58,6 +58,12 @@ void DialogWidget::Clear()
         e.widget->hide();
         e.widget->disconnect(this);
         e.widget->removeEventFilter(this);
+        // A sub-dialog's widget lives on until the event loop deletes it, and its model may
+        // be gone by then (a new widget has become the model's observer): let go of it now.
+        if (auto *sub = dynamic_cast<DialogWidget *>(e.widget))
+            sub->Detach();
+        for (DialogWidget *inner : e.widget->findChildren<DialogWidget *>())
+            inner->Detach();
         e.widget->deleteLater();
     }
     entries_.clear();
