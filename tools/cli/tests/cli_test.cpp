@@ -115,15 +115,18 @@ TEST_F(CliTest, InfoOfEveryAsciiProfile)
     }
 }
 
-// The DORVIK camera speaks a protocol whose probe is not part of the program yet: nothing
-// the program tries answers.
-TEST_F(CliTest, InfoOfTheDorvikProfileFindsNothingYet)
+// The DORVIK and register cameras speak protocols whose probes are not part of the program
+// yet: nothing the program tries answers.
+TEST_F(CliTest, InfoOfTheDorvikAndRegisterProfilesFindsNothingYet)
 {
-    camsim::SimulatedCamera camera("dorvik");
-    ASSERT_TRUE(camera.Running()) << camera.Error();
-    const Result result = Run(On(camera, {"info"}));
-    EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(core::LoadString(13003)), std::string::npos) << result.err;
+    for (const char *profile : {"dorvik", "pyral"}) {
+        camsim::SimulatedCamera camera(profile);
+        ASSERT_TRUE(camera.Running()) << camera.Error();
+        const Result result = Run(On(camera, {"info"}));
+        EXPECT_EQ(result.status, 1) << profile;
+        EXPECT_NE(result.err.find(core::LoadString(13003)), std::string::npos)
+            << profile << ": " << result.err;
+    }
 }
 
 TEST_F(CliTest, InfoNamesTheFamilyOfTheShippedDescriptions)
