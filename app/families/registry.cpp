@@ -16,17 +16,23 @@ std::unique_ptr<CFamilyDriver> CreateDefaultCamera(const DriverContext &context)
     return std::make_unique<CAsciiFamilyDriver>(context.host, context.sheet);
 }
 
+KeywordUse NoPages(description::DescId)
+{
+    return KeywordUse::Ignored;
+}
+
 template<typename Driver> std::unique_ptr<CFamilyDriver> Create(const DriverContext &context)
 {
     return std::make_unique<Driver>(context.host, context.sheet);
 }
 
 constexpr FamilyRow kFamilies[] = {
-    {CameraFamily::None, ProtocolKind::AsciiDefault, core::kDetectAscii, CreateDefaultCamera},
+    {CameraFamily::None, ProtocolKind::AsciiDefault, core::kDetectAscii, CreateDefaultCamera,
+        NoPages},
     {CameraFamily::SELKANA, ProtocolKind::AsciiFamily, core::kDetectAscii,
-        Create<selkana::CSelkanaDriver>},
+        Create<selkana::CSelkanaDriver>, selkana::CSelkanaDriver::UseOf},
     {CameraFamily::OVRINA_X2, ProtocolKind::AsciiFamily, core::kDetectAscii,
-        Create<ovrina_x2::COvrinaX2Driver>},
+        Create<ovrina_x2::COvrinaX2Driver>, ovrina_x2::COvrinaX2Driver::UseOf},
 };
 
 } // namespace
@@ -34,6 +40,16 @@ constexpr FamilyRow kFamilies[] = {
 std::span<const FamilyRow> FamilyRegistry()
 {
     return kFamilies;
+}
+
+const FamilyRow *FindFamily(std::span<const FamilyRow> rows, core::CameraFamily family)
+{
+    for (const FamilyRow &row : rows) {
+        if (row.family != core::CameraFamily::None
+            && core::FamilyTopByte(row.family) == core::FamilyTopByte(family))
+            return &row;
+    }
+    return nullptr;
 }
 
 const FamilyRow *FindFamily(

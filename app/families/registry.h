@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/camera_kinds.h"
+#include "families/common/keyword_use.h"
 
 #include <memory>
 #include <span>
@@ -33,10 +34,16 @@ struct FamilyRow {
     // The detection bit (kDetectAscii, ...) whose probe finds this family.
     uint32_t detect;
     std::unique_ptr<CFamilyDriver> (*create)(const DriverContext &context);
+    // How the family's pages take each keyword of its description files; nullptr when the
+    // family does not say (descriptions are then not checked against it).
+    KeywordUse (*keywordUse)(description::DescId id) = nullptr;
 };
 
 // The program's families, the default camera first.
 std::span<const FamilyRow> FamilyRegistry();
+
+// The row of any kind whose family has the same top byte; nullptr when none.
+const FamilyRow *FindFamily(std::span<const FamilyRow> rows, core::CameraFamily family);
 
 // The row of that kind whose family has the same top byte; nullptr when none.
 const FamilyRow *FindFamily(

@@ -1,6 +1,7 @@
 // camvoy-desc: checks for authors of camera description files.
 //   camvoy-desc eval FORMULA [NAME=VALUE...]   evaluate a conversion formula
-//   camvoy-desc check FILE...                  load description files in full
+//   camvoy-desc check FILE...                  load description files in full and warn
+//                                              about keywords their family's pages ignore
 //   camvoy-desc match TEXT [CONFIG-FOLDER]     which files claim an identification text
 //   camvoy-desc map FILE                       list the register map as the terminal does
 //   camvoy-desc run FILE < COMMANDS            run register commands on an in-memory camera
@@ -8,6 +9,7 @@
 #include "description/camera_description.h"
 #include "description/description_catalogue.h"
 #include "description/description_errors.h"
+#include "keyword_check.h"
 #include "regmap_check.h"
 
 #include "camvoy/file_image.h"
@@ -113,6 +115,7 @@ bool CheckOne(const char *path)
         std::printf("%s: OK (family \"%s\", %zu camera patterns, %zu controls)\n", path,
             description.Name().c_str(), description.CameraPatterns().size(),
             description.Controls().size());
+        camvoy::desc::WarnIgnoredKeywords(path, description);
         return true;
     }
     support::FileImage file;

@@ -16,6 +16,22 @@ using ui::ControlKind;
 
 enum PageSlot : size_t { kSetupSlot, kGainSlot, kExposureSlot, kSaveRestoreSlot };
 
+// The description table: every page of the family takes its range as it stands.
+constexpr KeywordSlot kKeywords[] = {
+    {DescId::PATTERN, kSetupSlot},
+    {DescId::OUTPUT_FORMAT, kSetupSlot},
+    {DescId::SPECIAL_MODE, kSetupSlot},
+    {DescId::EXT_CLOCK, kSetupSlot},
+    {DescId::INT_CLOCK, kSetupSlot},
+    {DescId::GAIN, kGainSlot},
+    {DescId::CHANNEL_GAINS, kGainSlot},
+    {DescId::OFFSET, kGainSlot},
+    {DescId::TIMING_MODE, kExposureSlot},
+    {DescId::INTEG_TIME, kExposureSlot},
+    {DescId::SAVE_BANK, kSaveRestoreSlot},
+    {DescId::RESTORE_DEFAULT, kSaveRestoreSlot},
+};
+
 } // namespace
 
 // --- Setup --------------------------------------------------------------------------------
@@ -193,20 +209,13 @@ void COvrinaX2Driver::CreatePages()
 
 void COvrinaX2Driver::FillDescriptionTable()
 {
-    const struct {
-        PageSlot slot;
-        std::initializer_list<DescId> ids;
-    } table[] = {
-        {kSetupSlot,
-            {DescId::PATTERN, DescId::OUTPUT_FORMAT, DescId::SPECIAL_MODE, DescId::EXT_CLOCK,
-                DescId::INT_CLOCK}},
-        {kGainSlot, {DescId::GAIN, DescId::CHANNEL_GAINS, DescId::OFFSET}},
-        {kExposureSlot, {DescId::TIMING_MODE, DescId::INTEG_TIME}},
-        {kSaveRestoreSlot, {DescId::SAVE_BANK, DescId::RESTORE_DEFAULT}},
-    };
-    for (const auto &row : table)
-        for (DescId id : row.ids)
-            AddDescription(id, Pages()[row.slot].get());
+    for (const KeywordSlot &row : kKeywords)
+        AddDescription(row.id, Pages()[row.slot].get());
+}
+
+KeywordUse COvrinaX2Driver::UseOf(DescId id)
+{
+    return UseIn(kKeywords, id, KeywordUse::PlainRange);
 }
 
 void COvrinaX2Driver::FillCommandTables()

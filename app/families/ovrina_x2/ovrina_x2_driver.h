@@ -3,6 +3,7 @@
 #pragma once
 
 #include "families/common/ascii_family_driver.h"
+#include "families/common/keyword_use.h"
 #include "families/common/plain_range_page.h"
 
 namespace camvoy::families::ovrina_x2 {
@@ -77,6 +78,8 @@ public:
     core::CameraFamily GetFamily() const override { return core::CameraFamily::OVRINA_X2; }
     uint32_t ErrorBase() const override { return 41000; }
     bool ParseStatusLine(const char *line) override;
+    // How the family's pages take a description keyword.
+    static KeywordUse UseOf(description::DescId id);
 
     COvrinaX2SetupPage *SetupPage() const;
     COvrinaX2GainPage *GainPage() const;

@@ -15,6 +15,26 @@ using description::DescId;
 
 enum PageSlot : size_t { kSetupSlot, kGainSlot, kExposureSlot, kSaveRestoreSlot };
 
+// The description table: every page of the family takes its range as it stands.
+constexpr KeywordSlot kKeywords[] = {
+    {DescId::BINNING, kSetupSlot},
+    {DescId::ANTI_BLOOMING, kSetupSlot},
+    {DescId::ROI, kSetupSlot},
+    {DescId::PATTERN, kSetupSlot},
+    {DescId::GAIN, kGainSlot},
+    {DescId::COLOR_GAINS, kGainSlot},
+    {DescId::CDS_GAIN, kGainSlot},
+    {DescId::OFFSET, kGainSlot},
+    {DescId::TIMING_MODE, kExposureSlot},
+    {DescId::COLOR_MODE, kExposureSlot},
+    {DescId::SHUTTER, kExposureSlot},
+    {DescId::SHUT_DELAY, kExposureSlot},
+    {DescId::INTEG_TIME, kExposureSlot},
+    {DescId::COLOR_INTEG_TIMES, kExposureSlot},
+    {DescId::SAVE_BANK, kSaveRestoreSlot},
+    {DescId::RESTORE_DEFAULT, kSaveRestoreSlot},
+};
+
 } // namespace
 
 CSelkanaSetupPage *CSelkanaDriver::SetupPage() const
@@ -42,20 +62,13 @@ void CSelkanaDriver::CreatePages()
 
 void CSelkanaDriver::FillDescriptionTable()
 {
-    const struct {
-        PageSlot slot;
-        std::initializer_list<DescId> ids;
-    } table[] = {
-        {kSetupSlot, {DescId::BINNING, DescId::ANTI_BLOOMING, DescId::ROI, DescId::PATTERN}},
-        {kGainSlot, {DescId::GAIN, DescId::COLOR_GAINS, DescId::CDS_GAIN, DescId::OFFSET}},
-        {kExposureSlot,
-            {DescId::TIMING_MODE, DescId::COLOR_MODE, DescId::SHUTTER, DescId::SHUT_DELAY,
-                DescId::INTEG_TIME, DescId::COLOR_INTEG_TIMES}},
-        {kSaveRestoreSlot, {DescId::SAVE_BANK, DescId::RESTORE_DEFAULT}},
-    };
-    for (const auto &row : table)
-        for (DescId id : row.ids)
-            AddDescription(id, Pages()[row.slot].get());
+    for (const KeywordSlot &row : kKeywords)
+        AddDescription(row.id, Pages()[row.slot].get());
+}
+
+KeywordUse CSelkanaDriver::UseOf(DescId id)
+{
+    return UseIn(kKeywords, id, KeywordUse::PlainRange);
 }
 
 void CSelkanaDriver::FillCommandTables()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "families/common/ascii_family_driver.h"
+#include "families/common/keyword_use.h"
 
 namespace camvoy::families::selkana {
 
@@ -41,6 +42,8 @@ public:
     core::CameraFamily GetFamily() const override { return core::CameraFamily::SELKANA; }
     uint32_t ErrorBase() const override { return 44000; }
     bool ParseStatusLine(const char *line) override;
+    // How the family's pages take a description keyword.
+    static KeywordUse UseOf(description::DescId id);
 
     // The pages in tab order; nullptr once removed as empty.
     CSelkanaSetupPage *SetupPage() const;
