@@ -27,6 +27,8 @@ struct BoundControl {
     std::string name;
     families::CGenericFamilyPage *page;
     const PageControl *binding;
+    // A part edit of the binding (a strip's start) instead of its own control; 0 none.
+    int partEdit = 0;
 };
 
 std::string Upper(std::string text)
@@ -105,8 +107,12 @@ std::vector<BoundControl> PageControls(CliSession &session)
         if (control.binding->kind == PageControl::Kind::Value
             && control.page->ValueControl(control.binding->dialogId) == nullptr)
             continue;
-        if (control.page->IsVisible(ShownItem(*control.binding)))
-            found.push_back(control);
+        if (!control.page->IsVisible(ShownItem(*control.binding)))
+            continue;
+        found.push_back(control);
+        for (const auto &[part, item] : control.page->PartEdits(*control.binding))
+            if (control.page->IsVisible(item))
+                found.push_back({control.name + "." + part, control.page, control.binding, item});
     }
     return found;
 }
@@ -115,6 +121,8 @@ std::string ValueText(const BoundControl &control)
 {
     families::CGenericFamilyPage &page = *control.page;
     const PageControl &binding = *control.binding;
+    if (control.partEdit != 0)
+        return page.Text(control.partEdit);
     switch (binding.kind) {
     case PageControl::Kind::Value: {
         controls::CValueControl &value = *page.ValueControl(binding.dialogId);
@@ -169,12 +177,27 @@ int ItemOf(const families::CGenericFamilyPage &page, int list, const std::string
     return number ? page.FindItemData(list, *number) : -1;
 }
 
+// Types the text into an edit and leaves it, as the operator does.
+bool TypeInto(families::CGenericFamilyPage &page, int edit, const BoundControl &control,
+    const std::string &text)
+{
+    if (!page.IsEnabled(edit)) {
+        std::cerr << control.name << ": not available on the page now\n";
+        return false;
+    }
+    page.UserEdited(edit, text);
+    page.UserLeftEdit(edit);
+    return true;
+}
+
 // Changes the control as the operator does on the page; false (with the reason on the
 // error stream) when the text names nothing the control offers.
 bool Change(const BoundControl &control, const std::string &text)
 {
     families::CGenericFamilyPage &page = *control.page;
     const PageControl &binding = *control.binding;
+    if (control.partEdit != 0)
+        return TypeInto(page, control.partEdit, control, text);
     switch (binding.kind) {
     case PageControl::Kind::Value: {
         // Typed into the edit and confirmed, where the page lets the operator type.
@@ -233,14 +256,11 @@ bool Change(const BoundControl &control, const std::string &text)
     }
     case PageControl::Kind::Shown: {
         const int id = binding.dialogId;
+        if (ShownKind(page, binding) == ui::ControlKind::Edit)
+            return TypeInto(page, id, control, text);
         if (!page.IsEnabled(id)) {
             std::cerr << control.name << ": not available on the page now\n";
             return false;
-        }
-        if (ShownKind(page, binding) == ui::ControlKind::Edit) {
-            page.UserEdited(id, text);
-            page.UserLeftEdit(id);
-            return true;
         }
         if (text != "0" && text != "1") {
             std::cerr << control.name << ": 0 or 1\n";

@@ -47,6 +47,14 @@ public:
 
     const std::vector<PageControl> &Bindings() const { return bindings_; }
 
+    // An edit of a binding that the operator types into on its own (a strip's start), for
+    // scripts that change what the binding's own control does not cover.
+    struct PartEdit {
+        std::string name; // "START1": scripts call it KEYWORD.START1
+        int dialogId;
+    };
+    virtual std::vector<PartEdit> PartEdits(const PageControl &) const { return {}; }
+
 protected:
     void PreparePage() override;
     void OnCommand(int id, int code) override;

@@ -156,6 +156,19 @@ int CSelkanaSetupPage::ReadEdit(int id, int fallback) const
     return Decimal(text).value_or(fallback);
 }
 
+std::vector<CGenericFamilyPage::PartEdit> CSelkanaSetupPage::PartEdits(
+    const PageControl &binding) const
+{
+    std::vector<PartEdit> edits;
+    if (binding.desc != DescId::ROI)
+        return edits;
+    for (int strip = 1; strip <= kStripSlots; ++strip) {
+        edits.push_back({"START" + std::to_string(strip), StartEdit(strip)});
+        edits.push_back({"STOP" + std::to_string(strip), StopEdit(strip)});
+    }
+    return edits;
+}
+
 void CSelkanaSetupPage::OnCommand(int id, int code)
 {
     if (id == kAntiBloomingCheck) {

@@ -36,6 +36,8 @@ public:
     bool ShowControlValue(ControlId controlId, int32_t value) override;
     bool ShowControlText(ControlId controlId, const std::string &text) override;
     bool ReadControlValue(ControlId controlId, int32_t &value) override;
+    // The strips' start and stop edits: ROI.START1 to ROI.STOP5.
+    std::vector<PartEdit> PartEdits(const PageControl &binding) const override;
 
     int Count() const { return count_; }
     int Start(int strip) const { return starts_[static_cast<size_t>(strip - 1)]; }

@@ -317,18 +317,20 @@ TEST_F(SelkanaColour, HexadecimalGainWithThePauseTheCameraNeeds)
 
 TEST_F(SelkanaColour, WithoutThePauseTheCameraLosesCharacters)
 {
-    // Short queries get through, so the camera is found and read; longer commands lose
-    // their end unless the description asks for a pause between characters.
+    // Short commands get through, so the camera is found and read; a command longer than
+    // its input holds loses its end unless the description asks for a pause between
+    // characters.
     Open(kStrips);
     EXPECT_EQ(Value(Gain(), CSelkanaGainPage::kOffsetControl).GetValue(), 32);
-    EXPECT_TRUE(driver.SendText("O=120", false));
+    EXPECT_TRUE(driver.SendText("O=00000120", false));
     EXPECT_NE(link.Ask("!=3").find("O=1\r"), std::string::npos);
 
     // Opened again with its own description, the same command arrives whole.
     driver.Close(false);
     Open(kColour);
-    EXPECT_TRUE(driver.SendText("O=120", false));
-    EXPECT_EQ(Sent(), Commands {"O=120"});
+    EXPECT_TRUE(driver.SendText("O=00000120", false));
+    EXPECT_EQ(Sent(), Commands {"O=00000120"});
+    EXPECT_NE(link.Ask("!=3").find("O=120\r"), std::string::npos);
 }
 
 } // namespace

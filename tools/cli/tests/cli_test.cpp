@@ -364,6 +364,8 @@ TEST_F(CliFamilyTest, SelkanaColourCamera)
         "PATTERN=Sensor\n"
         "ANTI_BLOOMING=0\n"
         "ROI=0\n"
+        "ROI.START1=0\nROI.STOP1=0\nROI.START2=0\nROI.STOP2=0\nROI.START3=0\nROI.STOP3=0\n"
+        "ROI.START4=0\nROI.STOP4=0\nROI.START5=0\nROI.STOP5=0\n"
         "GAIN=256\n"
         "OFFSET=32\n"
         "COLOR_GAINS.1=128\n"
@@ -397,6 +399,16 @@ TEST_F(CliFamilyTest, SelkanaColourCamera)
     EXPECT_EQ(sent[0], "A=1");
     EXPECT_TRUE(sent[1].starts_with("Y=")) << sent[1]; // the strips before their count
     EXPECT_EQ(sent[2], "F=2");
+
+    // The strips' own edits, as typed on the page: each edit normalises the strips after it
+    // (at least 8 lines long and apart) and sends them all.
+    EXPECT_EQ(Set({"ROI.STOP1=100", "ROI.START2=600"}), "ROI.STOP1=100\nROI.START2=600\n");
+    EXPECT_EQ(Sent(), (std::vector<std::string> {"Y=0/100/108/116/", "Y=0/100/600/608/"}));
+    EXPECT_EQ(Get({"ROI.START1", "ROI.STOP1", "ROI.START2", "ROI.STOP2"}),
+        "ROI.START1=0\nROI.STOP1=100\nROI.START2=600\nROI.STOP2=608\n");
+    // Only the strips the count enables take a value.
+    Set({"ROI.START3=700"}, 2);
+    EXPECT_TRUE(Sent().empty());
 
     // Nothing such on the pages: refused, nothing sent.
     for (const char *assignment :
