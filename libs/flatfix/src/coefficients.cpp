@@ -1,5 +1,7 @@
 #include "coefficients.h"
 
+#include "kernels.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -7,22 +9,10 @@
 namespace flatfix {
 namespace {
 
-constexpr uint32_t kMask12 = 0xFFF;
 constexpr uint32_t kAbsentLight = 4095; // a missing light image counts as full white
 constexpr uint32_t kResponses = 4096; // responses are differences of 12-bit values
 constexpr uint32_t kClampedMark = 1u << 16;
 constexpr uint32_t kSweepRun = 1024; // components averaged at a time, on the stack
-
-inline void StoreLittleEndian16(uint8_t *p, uint32_t value)
-{
-    if constexpr (std::endian::native == std::endian::little) {
-        const auto word = static_cast<uint16_t>(value);
-        std::memcpy(p, &word, 2);
-    } else {
-        p[0] = static_cast<uint8_t>(value);
-        p[1] = static_cast<uint8_t>(value >> 8);
-    }
-}
 
 } // namespace
 
@@ -51,12 +41,7 @@ void Averager::Run(const uint64_t *sums, uint32_t n, uint32_t *averages) const
 {
     const unsigned left = left_, right = right_;
     if (narrow_) {
-        const uint64_t magic = narrowMagic_;
-        const unsigned shift = narrowShift_;
-        for (uint32_t i = 0; i < n; ++i) {
-            const auto numerator = static_cast<uint32_t>((sums[i] << left) >> right);
-            averages[i] = static_cast<uint32_t>((numerator * magic) >> shift);
-        }
+        kernels::AverageNarrow(sums, n, left, right, narrowMagic_, narrowShift_, averages);
         return;
     }
     for (uint32_t i = 0; i < n; ++i)
@@ -102,8 +87,6 @@ void CoefficientBuilder::Sweep(uint64_t begin, uint64_t end)
     }
 }
 
-// Written as plain loops over arrays, with selects instead of branches, so that the compiler
-// can vectorise them.
 template<bool HasDark, bool HasLight> void CoefficientBuilder::SweepRun(uint64_t begin, uint32_t n)
 {
     uint32_t dark[kSweepRun];
@@ -117,60 +100,23 @@ template<bool HasDark, bool HasLight> void CoefficientBuilder::SweepRun(uint64_t
     else
         std::fill_n(light, n, kAbsentLight);
 
-    uint32_t darkMin = darkRange_.min, darkMax = darkRange_.max;
-    uint32_t lightMin = lightRange_.min, lightMax = lightRange_.max;
-    uint32_t responseMin = responseRange_.min, responseMax = responseRange_.max;
-    uint32_t validDarkMin = validDarkRange_.min, validDarkMax = validDarkRange_.max;
-    // Per-run sums of at most kSweepRun values below 2^18 fit 32 bits.
-    uint32_t darkSum = 0, lightSum = 0, responseSum = 0, validDarkSum = 0, validCount = 0;
-    uint16_t *response = response_ + begin;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t d = dark[i], l = light[i];
-        darkMin = std::min(darkMin, d);
-        darkMax = std::max(darkMax, d);
-        darkSum += d;
-        lightMin = std::min(lightMin, l);
-        lightMax = std::max(lightMax, l);
-        lightSum += l;
-
-        // valid: all ones when the light is not below the dark; arithmetic rather than
-        // comparisons keeps the conditional statistics vectorisable.
-        const uint32_t d12 = d & kMask12, l12 = l & kMask12;
-        const int32_t difference = static_cast<int32_t>(l12) - static_cast<int32_t>(d12);
-        const uint32_t valid = ~static_cast<uint32_t>(difference >> 31);
-        const uint32_t r = static_cast<uint32_t>(difference) & valid;
-        response[i] = static_cast<uint16_t>(r);
-        responseMin = std::min(responseMin, r | ~valid);
-        responseMax = std::max(responseMax, r);
-        responseSum += r;
-        validDarkMin = std::min(validDarkMin, d12 | ~valid);
-        validDarkMax = std::max(validDarkMax, d12 & valid);
-        validDarkSum += d12 & valid;
-        validCount += valid & 1;
-    }
-    darkRange_ = {darkMin, darkMax, darkRange_.sum + darkSum};
-    lightRange_ = {lightMin, lightMax, lightRange_.sum + lightSum};
-    responseRange_ = {responseMin, responseMax, responseRange_.sum + responseSum};
-    validDarkRange_ = {validDarkMin, validDarkMax, validDarkRange_.sum + validDarkSum};
-    valid_ += validCount;
+    kernels::RunStatistics run {{darkRange_.min, darkRange_.max, 0},
+        {lightRange_.min, lightRange_.max, 0}, {responseRange_.min, responseRange_.max, 0},
+        {validDarkRange_.min, validDarkRange_.max, 0}, 0};
+    kernels::SweepStatistics(dark, light, n, response_ + begin, run);
+    darkRange_ = {run.dark.min, run.dark.max, darkRange_.sum + run.dark.sum};
+    lightRange_ = {run.light.min, run.light.max, lightRange_.sum + run.light.sum};
+    responseRange_ = {run.response.min, run.response.max, responseRange_.sum + run.response.sum};
+    validDarkRange_
+        = {run.validDark.min, run.validDark.max, validDarkRange_.sum + run.validDark.sum};
+    valid_ += run.valid;
 
     if (request_.offsetOut == nullptr)
         return;
-    const uint32_t offsetMax = request_.offset.maximum;
     uint8_t *out = request_.offsetOut + begin * request_.offset.storageBytes;
-    uint32_t clamped = 0;
-    if (request_.offset.storageBytes == 1) {
-        for (uint32_t i = 0; i < n; ++i) {
-            clamped |= dark[i] > offsetMax ? 1u : 0u;
-            out[i] = static_cast<uint8_t>(std::min(dark[i], offsetMax));
-        }
-    } else {
-        for (uint32_t i = 0; i < n; ++i) {
-            clamped |= dark[i] > offsetMax ? 1u : 0u;
-            StoreLittleEndian16(out + 2 * i, std::min(dark[i], offsetMax));
-        }
-    }
-    offsetClamped_ |= clamped != 0;
+    offsetClamped_ |= request_.offset.storageBytes == 1
+        ? kernels::StoreOffsets8(dark, n, request_.offset.maximum, out)
+        : kernels::StoreOffsets16(dark, n, request_.offset.maximum, out);
 }
 
 // Gains bring every component to the best response: unity x maximum / response, unity for
@@ -189,13 +135,8 @@ bool CoefficientBuilder::WriteGains(uint32_t responseMax) const
         const uint32_t gain = target / r;
         gains[r] = gain > gainMax ? gainMax | kClampedMark : gain;
     }
-    uint8_t *out = request_.gainOut; // both gain widths store in 2 bytes
-    uint32_t marks = 0;
-    for (uint64_t i = 0; i < request_.count; ++i) {
-        const uint32_t entry = gains[response_[i]];
-        marks |= entry;
-        StoreLittleEndian16(out + 2 * i, entry);
-    }
+    // Both gain widths store in 2 bytes.
+    const uint32_t marks = kernels::StoreGains(response_, request_.count, gains, request_.gainOut);
     return (marks & kClampedMark) != 0;
 }
 

@@ -42,7 +42,8 @@ inline Bytes Colour(uint16_t bits, std::initializer_list<Rgb> pixels, uint32_t s
         else if (bits == 10)
             Put(bytes, uint64_t {spare} << 30 | p.a << 20 | p.b << 10 | p.c, 4);
         else
-            Put(bytes, uint64_t {p.a} << 24 | uint64_t {p.b} << 12 | p.c, 6);
+            Put(bytes, uint64_t {spare} << 36 | uint64_t {p.a} << 24 | uint64_t {p.b} << 12 | p.c,
+                6);
     }
     return bytes;
 }

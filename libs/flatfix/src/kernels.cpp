@@ -1,0 +1,202 @@
+#include "kernels.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+// Function clones need the loader's indirect functions (glibc on x86-64); elsewhere, and
+// under the fuzzer's instrumentation, one baseline build of each loop serves.
+#if defined(__x86_64__) && defined(__gnu_linux__) && !defined(FLATFIX_NO_CLONES)
+#define FLATFIX_CLONES __attribute__((target_clones("default", "arch=x86-64-v3", "arch=x86-64-v4")))
+#else
+#define FLATFIX_CLONES
+#endif
+
+namespace flatfix::kernels {
+namespace {
+
+constexpr uint32_t kMask12 = 0xFFF;
+
+// Words at any address of a byte buffer. Plain loads and stores of these (rather than
+// memcpy) let the compiler vectorise the loops around them.
+typedef uint16_t __attribute__((may_alias, aligned(1))) Unaligned16;
+typedef uint32_t __attribute__((may_alias, aligned(1))) Unaligned32;
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+inline uint32_t Load16(const uint8_t *p)
+{
+    if constexpr (kLittleEndian)
+        return *reinterpret_cast<const Unaligned16 *>(p);
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+}
+
+inline uint32_t Load32(const uint8_t *p)
+{
+    if constexpr (kLittleEndian)
+        return *reinterpret_cast<const Unaligned32 *>(p);
+    return Load16(p) | Load16(p + 2) << 16;
+}
+
+// The low 40 bits of a 48-bit value: the three 12-bit components lie in the low 36.
+inline uint64_t Load40(const uint8_t *p)
+{
+    return static_cast<uint64_t>(Load32(p)) | static_cast<uint64_t>(p[4]) << 32;
+}
+
+inline void StoreLittleEndian16(uint8_t *p, uint32_t value)
+{
+    if constexpr (kLittleEndian) {
+        *reinterpret_cast<Unaligned16 *>(p) = static_cast<uint16_t>(value);
+    } else {
+        p[0] = static_cast<uint8_t>(value);
+        p[1] = static_cast<uint8_t>(value >> 8);
+    }
+}
+
+} // namespace
+
+FLATFIX_CLONES void AddMono8(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+{
+    for (uint32_t x = 0; x < width; ++x)
+        sums[x] += p[x];
+}
+
+FLATFIX_CLONES void AddMono16(
+    const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+{
+    for (uint32_t x = 0; x < width; ++x)
+        sums[x] += Load16(p + 2 * size_t {x});
+}
+
+FLATFIX_CLONES void AddRgb8(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+{
+    for (uint32_t x = 0; x < width; ++x, p += 4, sums += 3) {
+        sums[0] += p[2];
+        sums[1] += p[1];
+        sums[2] += p[0];
+    }
+}
+
+FLATFIX_CLONES void AddRgb10(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+{
+    for (size_t x = 0; x < width; ++x) {
+        const uint32_t word = Load32(p + 4 * x);
+        sums[3 * x] += (word >> 20) & 0x3FF;
+        sums[3 * x + 1] += (word >> 10) & 0x3FF;
+        sums[3 * x + 2] += word & 0x3FF;
+    }
+}
+
+// Two pixels are three 32-bit words: read that way, the loop has a stride the vectoriser
+// handles (six bytes a pixel has none).
+FLATFIX_CLONES void AddRgb12(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+{
+    size_t x = 0;
+    if constexpr (kLittleEndian) {
+        const auto *words = reinterpret_cast<const Unaligned32 *>(p);
+        const size_t pairs = width / 2;
+        for (size_t k = 0; k < pairs; ++k) {
+            const uint32_t w0 = words[3 * k], w1 = words[3 * k + 1], w2 = words[3 * k + 2];
+            uint64_t *pair = sums + 6 * k;
+            pair[0] += ((w0 >> 24) | (w1 << 8)) & 0xFFF;
+            pair[1] += (w0 >> 12) & 0xFFF;
+            pair[2] += w0 & 0xFFF;
+            pair[3] += (w2 >> 8) & 0xFFF;
+            pair[4] += ((w1 >> 28) | (w2 << 4)) & 0xFFF;
+            pair[5] += (w1 >> 16) & 0xFFF;
+        }
+        x = 2 * pairs;
+    }
+    for (; x < width; ++x) {
+        const uint64_t value = Load40(p + 6 * x);
+        sums[3 * x] += (value >> 24) & 0xFFF;
+        sums[3 * x + 1] += (value >> 12) & 0xFFF;
+        sums[3 * x + 2] += value & 0xFFF;
+    }
+}
+
+FLATFIX_CLONES void AverageNarrow(const uint64_t *sums, uint32_t n, unsigned left, unsigned right,
+    uint64_t magic, unsigned shift, uint32_t *averages)
+{
+    for (uint32_t i = 0; i < n; ++i) {
+        const auto numerator = static_cast<uint32_t>((sums[i] << left) >> right);
+        averages[i] = static_cast<uint32_t>((numerator * magic) >> shift);
+    }
+}
+
+// Written with selects instead of branches, so the whole loop vectorises.
+FLATFIX_CLONES void SweepStatistics(const uint32_t *dark, const uint32_t *light, uint32_t n,
+    uint16_t *response, RunStatistics &stats)
+{
+    uint32_t darkMin = stats.dark.min, darkMax = stats.dark.max;
+    uint32_t lightMin = stats.light.min, lightMax = stats.light.max;
+    uint32_t responseMin = stats.response.min, responseMax = stats.response.max;
+    uint32_t validDarkMin = stats.validDark.min, validDarkMax = stats.validDark.max;
+    uint32_t darkSum = 0, lightSum = 0, responseSum = 0, validDarkSum = 0, validCount = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t d = dark[i], l = light[i];
+        darkMin = std::min(darkMin, d);
+        darkMax = std::max(darkMax, d);
+        darkSum += d;
+        lightMin = std::min(lightMin, l);
+        lightMax = std::max(lightMax, l);
+        lightSum += l;
+
+        // valid: all ones when the light is not below the dark.
+        const uint32_t d12 = d & kMask12, l12 = l & kMask12;
+        const int32_t difference = static_cast<int32_t>(l12) - static_cast<int32_t>(d12);
+        const uint32_t valid = ~static_cast<uint32_t>(difference >> 31);
+        const uint32_t r = static_cast<uint32_t>(difference) & valid;
+        response[i] = static_cast<uint16_t>(r);
+        responseMin = std::min(responseMin, r | ~valid);
+        responseMax = std::max(responseMax, r);
+        responseSum += r;
+        validDarkMin = std::min(validDarkMin, d12 | ~valid);
+        validDarkMax = std::max(validDarkMax, d12 & valid);
+        validDarkSum += d12 & valid;
+        validCount += valid & 1;
+    }
+    stats.dark = {darkMin, darkMax, darkSum};
+    stats.light = {lightMin, lightMax, lightSum};
+    stats.response = {responseMin, responseMax, responseSum};
+    stats.validDark = {validDarkMin, validDarkMax, validDarkSum};
+    stats.valid = validCount;
+}
+
+// The largest value seen tells whether any was limited: a reduction that vectorises.
+FLATFIX_CLONES bool StoreOffsets8(
+    const uint32_t *__restrict dark, uint32_t n, uint32_t maximum, uint8_t *__restrict out)
+{
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        largest = std::max(largest, dark[i]);
+        out[i] = static_cast<uint8_t>(std::min(dark[i], maximum));
+    }
+    return largest > maximum;
+}
+
+FLATFIX_CLONES bool StoreOffsets16(
+    const uint32_t *__restrict dark, uint32_t n, uint32_t maximum, uint8_t *__restrict out)
+{
+    uint32_t largest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        largest = std::max(largest, dark[i]);
+        StoreLittleEndian16(out + 2 * i, std::min(dark[i], maximum));
+    }
+    return largest > maximum;
+}
+
+FLATFIX_CLONES uint32_t StoreGains(const uint16_t *__restrict response, uint64_t count,
+    const uint32_t *__restrict gains, uint8_t *__restrict out)
+{
+    uint32_t marks = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint32_t entry = gains[response[i]];
+        marks |= entry;
+        StoreLittleEndian16(out + 2 * i, entry);
+    }
+    return marks;
+}
+
+} // namespace flatfix::kernels
