@@ -115,20 +115,25 @@ std::vector<PageControl> GainBindings()
 {
     using P = COvrinaX4GainPage;
     std::vector<PageControl> bindings;
-    for (int channel = 0; channel < kChannels; ++channel) {
-        // The common slider and its caption come with the first channel.
-        const bool first = channel == 0;
+    const struct {
+        DescId desc;
+        ControlId firstId;
+        int firstControl;
+        int group;
+        int slider;
+        int caption;
+    } kinds[] = {
+        {DescId::GAIN, kGain1, P::kGainControl1, P::kGainGroup, P::kGainSlider, P::kGainCaption},
+        {DescId::OFFSET, kOffset1, P::kOffsetControl1, P::kOffsetGroup, P::kOffsetSlider,
+            P::kOffsetCaption},
+    };
+    for (const auto &kind : kinds) {
+        for (int channel = 0; channel < kChannels; ++channel)
+            bindings.push_back({kind.desc, Kind::Value, kind.firstId + channel,
+                kind.firstControl + channel, kind.group, {}, {}, 0});
+        // The common slider sends through the channels, so it has no ControlId of its own.
         bindings.push_back(
-            {DescId::GAIN, Kind::Value, kGain1 + channel, P::kGainControl1 + channel, P::kGainGroup,
-                first ? std::vector<int> {P::kGainSlider, P::kGainCaption} : std::vector<int> {},
-                {}, 0});
-    }
-    for (int channel = 0; channel < kChannels; ++channel) {
-        const bool first = channel == 0;
-        bindings.push_back({DescId::OFFSET, Kind::Value, kOffset1 + channel,
-            P::kOffsetControl1 + channel, P::kOffsetGroup,
-            first ? std::vector<int> {P::kOffsetSlider, P::kOffsetCaption} : std::vector<int> {},
-            {}, 0});
+            {kind.desc, Kind::Shown, 0, kind.slider, kind.group, {kind.caption}, {}, 0});
     }
     return bindings;
 }
@@ -145,6 +150,8 @@ bool COvrinaX4GainPage::ApplyBinding(
     const PageControl &binding, const description::CControlDescription &entry)
 {
     const description::CValueRange *range = entry.Range();
+    if (binding.kind == Kind::Shown)
+        return range != nullptr; // the common slider takes the range with the channels
     controls::CValueControl *control = ValueControl(binding.dialogId);
     if (range == nullptr || control == nullptr)
         return false;
