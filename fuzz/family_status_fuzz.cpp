@@ -1,11 +1,13 @@
 // Camera state answers are untrusted: any "!=3" answer, line by line as the drivers read it,
-// through the SELKANA and OVRINA X2 status-line parsers, on pages built from the shipped
-// description files (strip counts and texts, hexadecimal gains, clocks from two rate lists).
+// through the SELKANA, OVRINA X2 and OVRINA X4 status-line parsers, on pages built from the
+// shipped description files (strip counts and texts, hexadecimal gains, clocks from two rate
+// lists, common sliders over four channels, the sensor width).
 // The drivers open once on simulated cameras (the protocol library asks for the camera's
 // identity before it gives a handle); each input then goes straight to the parsers.
 #include "families/common/ascii_family_driver.h"
 #include "families/common/camera_texts.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
+#include "families/ovrina_x4/ovrina_x4_driver.h"
 #include "families/selkana/selkana_driver.h"
 
 #include "camsim/simulated_camera.h"
@@ -59,6 +61,7 @@ const std::vector<std::unique_ptr<Family>> &Families()
             Open<families::selkana::CSelkanaDriver>("selkana-color", "selkana_color.xml"));
         made.push_back(Open<families::selkana::CSelkanaDriver>("selkana", "selkana_bw.xml"));
         made.push_back(Open<families::ovrina_x2::COvrinaX2Driver>("ovrina-x2", "ovrina_x2.xml"));
+        made.push_back(Open<families::ovrina_x4::COvrinaX4Driver>("ovrina-x4", "ovrina_x4.xml"));
         return made;
     }();
     return families;

@@ -2,6 +2,7 @@
 
 #include "families/common/ascii_family_driver.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
+#include "families/ovrina_x4/ovrina_x4_driver.h"
 #include "families/selkana/selkana_driver.h"
 
 namespace camvoy::families {
@@ -33,6 +34,8 @@ constexpr FamilyRow kFamilies[] = {
         Create<selkana::CSelkanaDriver>, selkana::CSelkanaDriver::UseOf},
     {CameraFamily::OVRINA_X2, ProtocolKind::AsciiFamily, core::kDetectAscii,
         Create<ovrina_x2::COvrinaX2Driver>, ovrina_x2::COvrinaX2Driver::UseOf},
+    {CameraFamily::OVRINA_X4, ProtocolKind::AsciiFamily, core::kDetectAscii,
+        Create<ovrina_x4::COvrinaX4Driver>},
 };
 
 } // namespace

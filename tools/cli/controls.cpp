@@ -60,14 +60,16 @@ std::optional<ui::ControlKind> ShownKind(
     return item->tmpl.kind;
 }
 
-// Check boxes and edits of bindings the page handles itself (an anti-blooming switch, a
-// strip count) are changed as the operator does it, so they are listed too.
+// Check boxes, edits and sliders of bindings the page handles itself (an anti-blooming
+// switch, a strip count, a common slider over several channels) are changed as the operator
+// does it, so they are listed too.
 bool Listed(const families::CGenericFamilyPage &page, const PageControl &binding)
 {
     const std::optional<ui::ControlKind> shown = ShownKind(page, binding);
     return binding.kind == PageControl::Kind::Value || binding.kind == PageControl::Kind::DropDown
         || (binding.kind == PageControl::Kind::Radio && !binding.radios.empty())
-        || shown == ui::ControlKind::CheckBox || shown == ui::ControlKind::Edit;
+        || shown == ui::ControlKind::CheckBox || shown == ui::ControlKind::Edit
+        || shown == ui::ControlKind::Slider;
 }
 
 // Where the description shows a control: its own dialog item, or a radio group's first
@@ -141,6 +143,8 @@ std::string ValueText(const BoundControl &control)
     case PageControl::Kind::Shown:
         if (ShownKind(page, binding) == ui::ControlKind::CheckBox)
             return page.Check(binding.dialogId) == 1 ? "1" : "0";
+        if (ShownKind(page, binding) == ui::ControlKind::Slider)
+            return std::to_string(page.Position(binding.dialogId));
         return page.Text(binding.dialogId);
     }
     return "";
@@ -261,6 +265,18 @@ bool Change(const BoundControl &control, const std::string &text)
         if (!page.IsEnabled(id)) {
             std::cerr << control.name << ": not available on the page now\n";
             return false;
+        }
+        if (ShownKind(page, binding) == ui::ControlKind::Slider) {
+            const std::optional<int64_t> position = Integer(text);
+            const ui::Control *slider = page.Find(id);
+            if (!position || *position < slider->state.minimum
+                || *position > slider->state.maximum) {
+                std::cerr << control.name << ": a position from " << slider->state.minimum << " to "
+                          << slider->state.maximum << "\n";
+                return false;
+            }
+            page.UserSlid(id, static_cast<int>(*position), true);
+            return true;
         }
         if (text != "0" && text != "1") {
             std::cerr << control.name << ": 0 or 1\n";

@@ -1,5 +1,8 @@
 #include "models/ascii_camera.h"
 
+#include "models/coefficient_blocks.h"
+
+#include <algorithm>
 #include <cstdio>
 
 namespace camsim {
@@ -46,6 +49,12 @@ AsciiCamera::AsciiCamera(AsciiProfile profile)
     }
     current_ = factory_;
     powerUp_ = factory_;
+    for (const auto &store : profile_.coefficients) {
+        coefficients_[store.group].assign(static_cast<size_t>(store.pixels), 0);
+    }
+    powerUpCoefficients_ = coefficients_;
+    identity_ = profile_.identity;
+    locked_ = profile_.locked;
 }
 
 std::vector<Exchange> AsciiCamera::Receive(std::string_view bytes)
@@ -80,6 +89,7 @@ std::vector<Exchange> AsciiCamera::Receive(std::string_view bytes)
 void AsciiCamera::PowerCycle()
 {
     current_ = powerUp_;
+    coefficients_ = powerUpCoefficients_;
     pending_.clear();
     overflow_ = false;
 }
@@ -120,6 +130,18 @@ std::string AsciiCamera::Execute(const std::string &command)
         const AsciiQuery *query = profile_.FindQuery(value);
         return query != nullptr ? RunQuery(*query) : Error(kUnknownCommand);
     }
+    if (Guarded(code)) {
+        return Error(kLocked);
+    }
+    if (!profile_.identifyCode.empty() && code == profile_.identifyCode) {
+        return Identify(value);
+    }
+    if (profile_.lock && code == profile_.lock->code) {
+        return Lock(value);
+    }
+    if (const AsciiCoefficients *store = profile_.FindCoefficients(code)) {
+        return code == store->write ? WriteBlock(*store, value) : ReadBlock(*store, value);
+    }
     if (const AsciiSetting *setting = profile_.FindSetting(code)) {
         return Set(*setting, value);
     }
@@ -133,7 +155,7 @@ std::string AsciiCamera::RunQuery(const AsciiQuery &query)
 {
     switch (query.action) {
     case AsciiQuery::Action::Identity:
-        return Ok(profile_.identity);
+        return Ok(identity_);
     case AsciiQuery::Action::Info:
         return Ok(profile_.info);
     case AsciiQuery::Action::Software:
@@ -259,18 +281,113 @@ std::string AsciiCamera::UseBank(const AsciiBank &bank, std::string_view value)
         for (const auto &[code, setting] : saved) {
             powerUp_[code] = setting; // the camera starts with what was saved last
         }
+        UseCoefficientBank(bank, *number);
         return Ok({});
     }
     const auto &stored = banks_[bank.group];
     const auto found = *number == 0 ? stored.end() : stored.find(*number);
     Apply(found != stored.end() ? found->second : GroupOf(factory_, bank.group));
+    UseCoefficientBank(bank, *number);
     return Ok({});
+}
+
+void AsciiCamera::UseCoefficientBank(const AsciiBank &bank, int64_t number)
+{
+    const auto current = coefficients_.find(bank.group);
+    if (current == coefficients_.end()) {
+        return;
+    }
+    auto &stored = coefficientBanks_[bank.group];
+    if (bank.save) {
+        stored[number] = current->second;
+        powerUpCoefficients_[bank.group] = current->second;
+        return;
+    }
+    // Bank 0, or a bank never saved, holds the factory coefficients: no correction.
+    const auto found = number == 0 ? stored.end() : stored.find(number);
+    if (found != stored.end()) {
+        current->second = found->second;
+    } else {
+        std::fill(current->second.begin(), current->second.end(), uint16_t {0});
+    }
+}
+
+std::string AsciiCamera::WriteBlock(const AsciiCoefficients &store, std::string_view value)
+{
+    const auto block = ParseBlockWrite(value);
+    Coefficients &values = coefficients_[store.group];
+    if (!block
+        || block->position - 1 + static_cast<int64_t>(block->values.size())
+            > static_cast<int64_t>(values.size())) {
+        return Error(kValueOutOfRange);
+    }
+    // A block spoilt on the line is refused whole.
+    if (BlockCheck(block->values) != block->check) {
+        return Error(kCheckMismatch);
+    }
+    std::copy(block->values.begin(), block->values.end(),
+        values.begin() + static_cast<std::ptrdiff_t>(block->position - 1));
+    return Ok({});
+}
+
+std::string AsciiCamera::ReadBlock(const AsciiCoefficients &store, std::string_view value)
+{
+    const auto block = ParseBlockRead(value);
+    const Coefficients &values = coefficients_[store.group];
+    if (!block || block->position - 1 + block->count > static_cast<int64_t>(values.size())) {
+        return Error(kValueOutOfRange);
+    }
+    const auto first = values.begin() + static_cast<std::ptrdiff_t>(block->position - 1);
+    return Ok(FormatBlock(Coefficients(first, first + block->count), block->withCheck));
+}
+
+namespace {
+
+// A part number and three serial groups of 10, 9 and 2 characters, joined by "-".
+bool IdentityLayout(std::string_view text)
+{
+    const size_t length = text.size();
+    return length > 24 && text[length - 3] == '-' && text[length - 13] == '-'
+        && text[length - 24] == '-';
+}
+
+} // namespace
+
+std::string AsciiCamera::Identify(std::string_view value)
+{
+    if (static_cast<int64_t>(value.size()) > profile_.identityLength || !Printable(value)
+        || !IdentityLayout(value)) {
+        return Error(kValueOutOfRange);
+    }
+    identity_ = value;
+    return Ok({});
+}
+
+std::string AsciiCamera::Lock(std::string_view value)
+{
+    if (value != "0") {
+        return Error(kValueOutOfRange);
+    }
+    locked_ = true;
+    return Ok({});
+}
+
+bool AsciiCamera::Guarded(const std::string &code) const
+{
+    if (!locked_ || !profile_.lock) {
+        return false;
+    }
+    const auto &guarded = profile_.lock->guarded;
+    return std::find(guarded.begin(), guarded.end(), code) != guarded.end();
 }
 
 std::string AsciiCamera::StateLines() const
 {
     std::string lines;
     for (const auto &setting : profile_.settings) {
+        if (locked_ && profile_.lock && setting.code == profile_.lock->status) {
+            continue;
+        }
         if (!lines.empty()) {
             lines += '\r';
         }
@@ -312,6 +429,18 @@ std::string AsciiCamera::Spoil(std::string reply, const Fault &fault) const
     case FaultKind::MissingCarriageReturn:
         if (!reply.empty() && reply.back() == '\r') {
             reply.pop_back();
+        }
+        break;
+    case FaultKind::BadChecksum:
+        // The check number that closes an answer (a coefficient block) loses its low bit.
+        if (prompt != std::string::npos && prompt > 0 && reply[prompt - 1] == '\r') {
+            const size_t end = prompt - 1;
+            const size_t blank = reply.rfind(' ', end);
+            const size_t start = blank == std::string::npos ? 0 : blank + 1;
+            const auto check = ParseDecimal(std::string_view(reply).substr(start, end - start));
+            if (check) {
+                reply.replace(start, end - start, std::to_string(*check ^ 1));
+            }
         }
         break;
     case FaultKind::LongReply:

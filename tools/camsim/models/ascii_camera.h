@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace camsim {
 
@@ -16,6 +17,8 @@ public:
     // Statuses the camera answers with.
     static constexpr int kUnknownCommand = 16;
     static constexpr int kValueOutOfRange = 34;
+    static constexpr int kCheckMismatch = 35; // a coefficient block's check number is wrong
+    static constexpr int kLocked = 36; // a factory command on a locked camera
 
     explicit AsciiCamera(AsciiProfile profile);
 
@@ -34,6 +37,12 @@ private:
     std::string RunQuery(const AsciiQuery &query);
     std::string Set(const AsciiSetting &setting, std::string_view value);
     std::string UseBank(const AsciiBank &bank, std::string_view value);
+    void UseCoefficientBank(const AsciiBank &bank, int64_t number);
+    std::string WriteBlock(const AsciiCoefficients &store, std::string_view value);
+    std::string ReadBlock(const AsciiCoefficients &store, std::string_view value);
+    std::string Identify(std::string_view value);
+    std::string Lock(std::string_view value);
+    bool Guarded(const std::string &code) const;
     std::string StateLines() const;
     Values GroupOf(const Values &values, const std::string &group) const;
     void Apply(const Values &values);
@@ -45,6 +54,12 @@ private:
     Values current_;
     Values powerUp_; // what the camera loads at power-up
     std::map<std::string, std::map<int64_t, Values>> banks_; // group, bank number
+    using Coefficients = std::vector<uint16_t>;
+    std::map<std::string, Coefficients> coefficients_; // by group
+    std::map<std::string, Coefficients> powerUpCoefficients_;
+    std::map<std::string, std::map<int64_t, Coefficients>> coefficientBanks_;
+    std::string identity_;
+    bool locked_ = false;
     std::string pending_; // bytes of a command not yet closed
     bool overflow_ = false;
 };

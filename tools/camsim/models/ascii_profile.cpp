@@ -69,6 +69,14 @@ public:
             return Bank(Words(rest), directive == "save");
         } else if (directive == "strips") {
             return Strips(Words(rest));
+        } else if (directive == "coefficients") {
+            return Coefficients(Words(rest));
+        } else if (directive == "identify") {
+            return Identify(Words(rest));
+        } else if (directive == "lock") {
+            return Lock(Words(rest));
+        } else if (directive == "locked") {
+            profile_.locked = true;
         } else if (directive == "fifo") {
             const auto size = ParseDecimal(rest);
             if (!size || *size < 1 || *size > 4096) {
@@ -299,6 +307,53 @@ private:
         return true;
     }
 
+    bool Coefficients(const std::vector<std::string_view> &words)
+    {
+        if (words.size() != 4) {
+            return Fail("coefficients takes GROUP WRITE READ PIXELS");
+        }
+        if (!KnownGroup(words[0]) || !NewCode(words[1]) || !NewCode(words[2])) {
+            return false;
+        }
+        const auto pixels = ParseDecimal(words[3]);
+        if (!pixels || *pixels < 1 || *pixels > 65535) {
+            return Fail("a coefficient store holds 1 to 65535 pixels");
+        }
+        profile_.coefficients.push_back(
+            {std::string(words[0]), std::string(words[1]), std::string(words[2]), *pixels});
+        return true;
+    }
+
+    bool Identify(const std::vector<std::string_view> &words)
+    {
+        const auto length = words.size() == 2 ? ParseDecimal(words[1]) : std::nullopt;
+        if (!length || *length < 24 || *length > kLongestText) {
+            return Fail("identify takes CODE MAXLEN, MAXLEN at least 24");
+        }
+        if (!NewCode(words[0])) {
+            return false;
+        }
+        profile_.identifyCode = words[0];
+        profile_.identityLength = *length;
+        return true;
+    }
+
+    bool Lock(const std::vector<std::string_view> &words)
+    {
+        if (words.size() < 2) {
+            return Fail("lock takes CODE STATUS GUARDED...");
+        }
+        if (!NewCode(words[0])) {
+            return false;
+        }
+        AsciiLock lock {std::string(words[0]), std::string(words[1]), {}};
+        for (size_t i = 2; i < words.size(); ++i) {
+            lock.guarded.emplace_back(words[i]);
+        }
+        profile_.lock = std::move(lock);
+        return true;
+    }
+
     void AddDefaultQuery(const char *number, AsciiQuery::Action action)
     {
         if (queryNumbers_.insert(number).second) {
@@ -340,6 +395,16 @@ const AsciiBank *AsciiProfile::FindBank(std::string_view code) const
     for (const auto &bank : banks) {
         if (bank.code == code) {
             return &bank;
+        }
+    }
+    return nullptr;
+}
+
+const AsciiCoefficients *AsciiProfile::FindCoefficients(std::string_view code) const
+{
+    for (const auto &store : coefficients) {
+        if (store.write == code || store.read == code) {
+            return &store;
         }
     }
     return nullptr;

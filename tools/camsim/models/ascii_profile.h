@@ -22,6 +22,17 @@
 //   fifo N                   a slow serial input that holds N characters: of the characters
 //                            arriving together (back to back), those past the first N are
 //                            lost; the closing carriage return still ends the command
+//   coefficients GROUP WRITE READ PIXELS
+//                            one correction coefficient (0..65535) per pixel, kept with
+//                            GROUP's banks: "WRITE=p n v1 .. vn check" stores n (1 to 10)
+//                            values from 1-based pixel p, "READ=p n 1" answers
+//                            "v1 .. vn check" ("READ=p n 0" leaves the check out); the check
+//                            is the 16-bit exclusive-or of the values
+//   identify CODE MAXLEN     "CODE=TEXT" replaces the identity; TEXT is a part number and
+//                            three serial groups of 10, 9 and 2 characters joined by "-"
+//   lock CODE STATUS GUARDED...   "CODE=0" locks the camera for good: the status line
+//                            STATUS leaves "!=3" and the GUARDED commands are refused
+//   locked                   the camera starts locked
 // Settings appear in "!=3" in profile order.
 #pragma once
 
@@ -80,6 +91,21 @@ struct AsciiStrips {
     int64_t lastLine = 0; // strips lie in 0..lastLine
 };
 
+// Correction coefficients kept with a bank group.
+struct AsciiCoefficients {
+    std::string group;
+    std::string write;
+    std::string read;
+    int64_t pixels = 0;
+};
+
+// The factory lock: once locked, the camera hides a status line and refuses some commands.
+struct AsciiLock {
+    std::string code;
+    std::string status;
+    std::vector<std::string> guarded;
+};
+
 struct AsciiProfile {
     std::string identity;
     std::string info;
@@ -90,10 +116,16 @@ struct AsciiProfile {
     std::vector<AsciiBank> banks;
     std::optional<AsciiStrips> strips;
     size_t fifo = 0; // 0: the input keeps up with the line
+    std::vector<AsciiCoefficients> coefficients;
+    std::string identifyCode; // empty: the identity is fixed
+    int64_t identityLength = 0;
+    std::optional<AsciiLock> lock;
+    bool locked = false;
 
     const AsciiSetting *FindSetting(std::string_view code) const;
     const AsciiQuery *FindQuery(std::string_view number) const;
     const AsciiBank *FindBank(std::string_view code) const;
+    const AsciiCoefficients *FindCoefficients(std::string_view code) const;
 };
 
 // nullopt with `error` filled for a malformed profile.

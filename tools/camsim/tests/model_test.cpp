@@ -151,6 +151,65 @@ TEST(AsciiCamera, StatusLinesAreReadOnly)
     EXPECT_EQ(StateValue(camera, "ccd"), "2048");
 }
 
+TEST(AsciiCamera, CoefficientBlocksAreCheckedAndKeptWithTheirBanks)
+{
+    AsciiCamera camera = Camera("ovrina-x4");
+    const struct {
+        const char *command;
+        const char *reply;
+    } exchanges[] = {
+        {"wpr=1 3 100 200 300 384", ">OK\r"}, // 100 ^ 200 ^ 300 = 384
+        {"rpr=1 4 1", "100 200 300 0 384\r>OK\r"},
+        {"rpr=2 2 0", "200 300\r>OK\r"},
+        {"rfp=1 3 1", "0 0 0 0\r>OK\r"}, // the FPN store is apart
+        {"wpr=1 3 100 200 300 385", ">35\r"}, // check mismatch: nothing stored
+        {"wpr=2046 3 1 2 3 0", ">OK\r"}, // the last three pixels
+        {"wpr=2047 3 1 2 3 0", ">34\r"}, // past the sensor's end
+        {"wpr=0 1 5 5", ">34\r"},
+        {"wpr=1 11 0 0 0 0 0 0 0 0 0 0 0 0", ">34\r"}, // at most ten
+        {"wpr=1 2 5 5", ">34\r"}, // a value short
+        {"wpr=1 1 70000 70000", ">34\r"},
+        {"rpr=1 2 2", ">34\r"},
+        {"-p=1", ">OK\r"},
+        {"wpr=1 1 7 7", ">OK\r"},
+        {"+p=1", ">OK\r"},
+        {"rpr=1 1 1", "100 100\r>OK\r"},
+        {"+p=0", ">OK\r"},
+        {"rpr=1 1 1", "0 0\r>OK\r"},
+    };
+    for (const auto &exchange : exchanges) {
+        EXPECT_EQ(Send(camera, exchange.command), exchange.reply) << exchange.command;
+    }
+    // The camera starts with the coefficients saved last.
+    Send(camera, "wfp=5 1 9 9");
+    Send(camera, "-f=2");
+    Send(camera, "wfp=5 1 8 8");
+    camera.PowerCycle();
+    EXPECT_EQ(Send(camera, "rfp=5 1 1"), "9 9\r>OK\r");
+    EXPECT_EQ(Send(camera, "rpr=1 1 1"), "100 100\r>OK\r");
+}
+
+TEST(AsciiCamera, IdentityWrittenUntilTheCameraIsLocked)
+{
+    AsciiCamera camera = Camera("ovrina-x4");
+    const std::string identity = "QV42-R7QZ12-ABCDEFGHIJ-123456789-07";
+    EXPECT_EQ(Send(camera, "#=" + identity), ">OK\r");
+    EXPECT_EQ(Send(camera, "!=0"), identity + "\r>OK\r");
+    for (const char *bad : {"#=QV42-R7QZ", "#=QV42-R7QZ-ABCDEFGHIJ-12345678-07",
+             "#=QV42-R7QZ-ABCDEFGHIJ-123456789-07-too-long-by-far"})
+        EXPECT_EQ(Send(camera, bad), ">34\r") << bad;
+    EXPECT_EQ(StateValue(camera, "spr"), "1");
+    EXPECT_EQ(Send(camera, "*=1"), ">34\r");
+    EXPECT_EQ(Send(camera, "*=0"), ">OK\r");
+    EXPECT_EQ(StateValue(camera, "spr"), "(absent)");
+    EXPECT_EQ(Send(camera, "#=QV42-R7QZ-ABCDEFGHIJ-123456789-07"), ">36\r");
+    EXPECT_EQ(Send(camera, "cp1=5"), ">36\r");
+    EXPECT_EQ(Send(camera, "ga1=5"), ">OK\r");
+    camera.PowerCycle();
+    EXPECT_EQ(StateValue(camera, "spr"), "(absent)") << "the lock is for good";
+    EXPECT_EQ(Send(camera, "!=0"), identity + "\r>OK\r");
+}
+
 TEST(AsciiCamera, HexadecimalSettingsTakeAndReportHexDigits)
 {
     ProfileError error;
@@ -233,6 +292,10 @@ TEST(Profiles, MalformedProfilesAreRefusedWithTheirLine)
         {"save -C config 3 1\n", 1, "bad bank range"},
         {"restore +C nothing 0 1\n", 1, "unknown group"},
         {"versions 0100 0200\n", 1, "one word"},
+        {"coefficients fpn w r 10\n", 1, "unknown group"},
+        {"group g\ncoefficients g w r 0\n", 2, "1 to 65535"},
+        {"identify # 10\n", 1, "MAXLEN"},
+        {"lock *\n", 1, "CODE STATUS"},
     };
     for (const auto &c : cases) {
         ProfileError error;
@@ -291,6 +354,22 @@ TEST_F(DeviceFaults, ContentFaultsChangeTheReplyAsAsked)
         EXPECT_EQ(Reply("!=0"), c.reply) << static_cast<int>(c.fault.kind);
         EXPECT_EQ(Reply("!=0"), identity + "\r>OK\r") << "one reply only";
     }
+}
+
+TEST(DeviceFault, BadChecksumSpoilsTheCheckNumberOfAnAnswer)
+{
+    SimulatedDevice device {LoadCamera("ovrina-x4", nullptr), false};
+    const auto reply = [&device](const std::string &command) {
+        std::string bytes;
+        for (const auto &plan : device.Receive(command + "\r", LineSettings {}))
+            for (const auto &chunk : plan)
+                bytes += chunk.bytes;
+        return bytes;
+    };
+    reply("wpr=1 2 6 3 5");
+    device.InjectFault(Fault::BadChecksum());
+    EXPECT_EQ(reply("rpr=1 2 1"), "6 3 4\r>OK\r");
+    EXPECT_EQ(reply("rpr=1 2 1"), "6 3 5\r>OK\r");
 }
 
 TEST_F(DeviceFaults, LongReplyPadsTheAnswer)

@@ -131,13 +131,14 @@ TEST_F(CliTest, InfoOfTheDorvikAndRegisterProfilesFindsNothingYet)
 
 TEST_F(CliTest, InfoNamesTheFamilyOfTheShippedDescriptions)
 {
-    for (const char *file : {"selkana_bw.xml", "selkana_color.xml", "ovrina_x2.xml"})
+    for (const char *file :
+        {"selkana_bw.xml", "selkana_color.xml", "ovrina_x2.xml", "ovrina_x4.xml"})
         fs::copy_file(fs::path(CAMVOY_SOURCE_DIR) / "config" / file, folder / "Config" / file);
     const struct {
         const char *profile;
         const char *family;
-    } cameras[]
-        = {{"selkana", "SELKANA"}, {"selkana-color", "SELKANA"}, {"ovrina-x2", "OVRINA_X2"}};
+    } cameras[] = {{"selkana", "SELKANA"}, {"selkana-color", "SELKANA"}, {"ovrina-x2", "OVRINA_X2"},
+        {"ovrina-x4", "OVRINA_X4"}};
     for (const auto &camera : cameras) {
         camsim::SimulatedCamera simulated(camera.profile);
         ASSERT_TRUE(simulated.Running()) << simulated.Error();
@@ -437,6 +438,61 @@ TEST_F(CliFamilyTest, OvrinaX2Camera)
     EXPECT_EQ(Set({"PATTERN=1", "OFFSET.2=300", "SPECIAL_MODE=binning x2"}),
         "PATTERN=1\nOFFSET.2=255\nSPECIAL_MODE=Binning x2\n");
     EXPECT_EQ(Sent().size(), 3u);
+}
+
+TEST_F(CliFamilyTest, OvrinaX4Camera)
+{
+    Start("ovrina-x4", "ovrina_x4.xml");
+    EXPECT_EQ(Get(),
+        "PATTERN=Sensor image\n"
+        "OUTPUT_FORMAT=8 bits\n"
+        "OUTPUT_MODE=1 tap\n"
+        "CLOCK_SPEED=40 MHz\n"
+        "CLOCK_SRC=Internal\n"
+        "DIGITAL_CALIB=Off\n"
+        "GAIN.1=256\n"
+        "GAIN.2=256\n"
+        "GAIN.3=256\n"
+        "GAIN.4=256\n"
+        "GAIN.5=256\n"
+        "OFFSET.1=16\n"
+        "OFFSET.2=16\n"
+        "OFFSET.3=16\n"
+        "OFFSET.4=16\n"
+        "OFFSET.5=16\n"
+        "TIMING_MODE=Free run, internal integration\n"
+        "INTEG_TIME=100.0 µs\n"
+        "LINE_PERIOD=200.0 µs\n"
+        "DIGITAL_GAIN=1024\n"
+        "DIGITAL_OFFSET=0\n"
+        "ANTI_BLOOMING=64\n"
+        "CLAMP.1=100\n"
+        "CLAMP.2=100\n"
+        "CLAMP.3=100\n"
+        "CLAMP.4=100\n"
+        "CLAMP.5=128\n"
+        "CAMERA_ID.1=QV42-R7QZ\n"
+        "CAMERA_ID.2=1206C00412\n"
+        "CAMERA_ID.3=000023817\n"
+        "CAMERA_ID.4=03\n");
+
+    // The common slider (the fifth control of its keyword) moves the four channels.
+    EXPECT_EQ(Set({"GAIN.5=266"}), "GAIN.5=266\n");
+    EXPECT_EQ(Sent(), (std::vector<std::string> {"ga1=266", "ga2=266", "ga3=266", "ga4=266"}));
+    EXPECT_EQ(Get({"GAIN.2"}), "GAIN.2=266\n");
+    Set({"OFFSET.5=300"}, 2);
+    EXPECT_TRUE(Sent().empty());
+
+    // The line period is the camera's to set only in timing mode 1; times are typed in µs.
+    Set({"LINE_PERIOD=300"}, 2);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Set({"TIMING_MODE=1", "LINE_PERIOD=300", "INTEG_TIME=12.5"}),
+        "TIMING_MODE=Free run, set line period\nLINE_PERIOD=300.0 µs\nINTEG_TIME=12.5 µs\n");
+    EXPECT_EQ(Sent(), (std::vector<std::string> {"syn=1", "per=3000", "int=125"}));
+
+    EXPECT_EQ(Set({"CLAMP.2=90", "DIGITAL_OFFSET=-20", "CLOCK_SRC=external"}),
+        "CLAMP.2=90\nDIGITAL_OFFSET=-20\nCLOCK_SRC=External\n");
+    EXPECT_EQ(Sent(), (std::vector<std::string> {"cp2=90", "ncv=-20", "cls=1"}));
 }
 
 } // namespace
