@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QToolBar>
@@ -107,6 +108,9 @@ TerminalWindow::TerminalWindow(ui::Host &host, const std::string &historyPath, Q
     });
     connect(completion_, &QListWidget::itemDoubleClicked, this,
         [this](QListWidgetItem *) { model_.AcceptCompletion(); });
+    console_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(console_, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint &at) { ShowEditMenu(console_->mapToGlobal(at)); });
     model_.SetView(this);
     HistoryChanged();
     resize(560, 380);
@@ -140,6 +144,19 @@ void TerminalWindow::BuildToolBar()
         actions_[command] = action;
     }
     PanesChanged();
+}
+
+void TerminalWindow::ShowEditMenu(const QPoint &at)
+{
+    QMenu menu(this);
+    const std::pair<int, const char *> items[]
+        = {{termcmd::kCut, "Cu&t"}, {termcmd::kCopy, "&Copy"}, {termcmd::kPaste, "&Paste"}};
+    for (auto [command, text] : items) {
+        QAction *action = menu.addAction(text);
+        action->setEnabled(model_.IsEnabled(command));
+        connect(action, &QAction::triggered, this, [this, command] { model_.OnCommand(command); });
+    }
+    menu.exec(at);
 }
 
 QAction *TerminalWindow::Action(int command) const

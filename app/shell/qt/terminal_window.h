@@ -63,6 +63,8 @@ private:
     void FocusConsole() override;
 
     void BuildToolBar();
+    // Cut, copy and paste, each available only when it can act.
+    void ShowEditMenu(const QPoint &at);
 
     terminal::CTerminalDialog model_;
     QToolBar *toolBar_;

@@ -251,6 +251,11 @@ void CTerminalConsole::MoveCaret(size_t caret, bool extend)
         view_->InputChanged();
 }
 
+bool CTerminalConsole::CanCut() const
+{
+    return SelectionInInput();
+}
+
 bool CTerminalConsole::SelectionInInput() const
 {
     return caret_ != anchor_ && std::min(caret_, anchor_) >= InputStart();
@@ -314,7 +319,8 @@ void CTerminalConsole::Key(ConsoleKey key, KeyModifiers modifiers)
             inputLength_ = Utf16Length(input_);
             caret_ = anchor_ = PositionOfByte(begin);
         }
-        NoteInputChanged(true);
+        // Backspace ends the completion: the list comes back with the next typed character.
+        NoteInputChanged(false);
         break;
     case ConsoleKey::Delete:
         if (modifiers.shift) {

@@ -96,6 +96,9 @@ public:
     // The caret in bytes of the input line; nullopt while it is before the input start.
     std::optional<size_t> CaretInInput() const;
     std::string SelectedText() const;
+    bool HasSelection() const { return caret_ != anchor_; }
+    // Cut takes only from the input line.
+    bool CanCut() const;
 
     // --- the operator ------------------------------------------------------------------
     // Typed characters; added at the end when the caret is before the input start.

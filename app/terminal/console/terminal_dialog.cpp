@@ -129,6 +129,7 @@ void CTerminalDialog::AddToHistory(const std::string &line)
 
 std::optional<std::string> CTerminalDialog::HistoryEntry(bool previous)
 {
+    CloseCompletion(); // the recalled line replaces the word it was for
     bool beep = false;
     std::optional<std::string> entry
         = previous ? history_.Previous(fresh_, beep) : history_.Next(fresh_);
@@ -220,6 +221,7 @@ void CTerminalDialog::HistoryDoubleClicked(int index)
 {
     if (index < 0 || size_t(index) >= history_.Size())
         return;
+    CloseCompletion();
     history_.Select(index);
     console_.SetInput(history_.At(size_t(index)));
     if (view_) {
@@ -377,10 +379,18 @@ bool CTerminalDialog::IsChecked(int command) const
 
 bool CTerminalDialog::IsEnabled(int command) const
 {
-    if (command != termcmd::kPaste)
+    switch (command) {
+    case termcmd::kCopy:
+        return console_.HasSelection();
+    case termcmd::kCut:
+        return console_.CanCut();
+    case termcmd::kPaste: {
+        std::optional<std::string> text = host_.ClipboardText();
+        return text && !text->empty();
+    }
+    default:
         return true;
-    std::optional<std::string> text = host_.ClipboardText();
-    return text && !text->empty();
+    }
 }
 
 void CTerminalDialog::ToggleHistory()

@@ -449,6 +449,16 @@ TEST_F(TerminalDialogTest, CompletionOffersZonesRegistersAndFields)
     dialog->Escape();
     EXPECT_FALSE(dialog->Completion().IsOpen());
 
+    // Backspace ends the completion until the next typed character.
+    console.SetInput("r");
+    console.Type(" MOX");
+    ASSERT_TRUE(dialog->Completion().IsOpen());
+    console.Key(ConsoleKey::Backspace);
+    EXPECT_FALSE(dialog->Completion().IsOpen());
+    console.Type("D");
+    EXPECT_EQ(dialog->Completion().ChosenName(), "MODE");
+    dialog->Escape();
+
     // Nothing to offer: Tab beeps. With the list switched off nothing pops up.
     console.SetInput("help");
     console.Key(ConsoleKey::Tab);
