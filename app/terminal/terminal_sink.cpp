@@ -24,4 +24,35 @@ MessageStyle StyleOfClass(uint32_t messageClass)
     }
 }
 
+bool CTerminalSink::GetRegisterLayout(
+    uint32_t &, uint32_t &, uint32_t &, uint32_t &, const CRegister *&, uint32_t &)
+{
+    return false;
+}
+
+bool CTerminalSink::ExtractField(
+    const CRegister &, uint32_t, uint32_t &, const uint8_t *, uint8_t *, uint32_t)
+{
+    return false;
+}
+
+bool CTerminalSink::GetFieldWidth(uint32_t, uint32_t, uint32_t &)
+{
+    return false;
+}
+
+void CTerminalSink::SetResult(const tRegAccessResult &)
+{
+}
+
+uint32_t CTerminalSink::ExecuteText(const std::string &)
+{
+    return 30000; // no register map: an invalid parameter
+}
+
+bool CTerminalSink::GetRegisterSize(uint32_t, uint32_t &, uint32_t &)
+{
+    return false;
+}
+
 } // namespace camvoy::terminal

@@ -23,19 +23,19 @@ std::string TrimRegLine(std::string_view line)
     return trimmed;
 }
 
-uint32_t RunRegLine(std::string_view line, CRegisterMap &map, CRegCommandProcessor &processor,
+uint32_t RunRegLine(std::string_view line, CRegisterMap *map, CRegCommandProcessor &processor,
     CTerminalSink &sink, bool notifyPages)
 {
     std::string trimmed = TrimRegLine(line);
     std::string_view command = line.substr(0, line.find('#'));
     tParsedCommand parsed;
-    uint32_t error = ParseCommand(command, &map, parsed, false);
+    uint32_t error = ParseCommand(command, map, parsed, false);
     if (error != 0) {
         sink.Print(MSGCLASS_ERROR, trimmed + "^");
         sink.Print(MSGCLASS_ERROR, core::LoadString(error) + "\n");
         uint32_t suggestion = 0;
-        AddressHint hint = error == kRegCmdAddressInNoZone
-            ? map.FindNextValidAddress(parsed.badAddress, suggestion)
+        AddressHint hint = error == kRegCmdAddressInNoZone && map != nullptr
+            ? map->FindNextValidAddress(parsed.badAddress, suggestion)
             : AddressHint::None;
         if (hint != AddressHint::None) {
             char address[16];

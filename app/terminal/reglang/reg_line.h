@@ -15,8 +15,14 @@ namespace camvoy::terminal {
 // history and the error echo.
 std::string TrimRegLine(std::string_view line);
 
-// 0 when the line parsed and ran without error, otherwise the error number.
-uint32_t RunRegLine(std::string_view line, CRegisterMap &map, CRegCommandProcessor &processor,
+// 0 when the line parsed and ran without error, otherwise the error number. Without a map
+// (none loaded) every line is refused with 30000 and its echo.
+uint32_t RunRegLine(std::string_view line, CRegisterMap *map, CRegCommandProcessor &processor,
     CTerminalSink &sink, bool notifyPages);
+inline uint32_t RunRegLine(std::string_view line, CRegisterMap &map,
+    CRegCommandProcessor &processor, CTerminalSink &sink, bool notifyPages)
+{
+    return RunRegLine(line, &map, processor, sink, notifyPages);
+}
 
 } // namespace camvoy::terminal

@@ -19,16 +19,19 @@ namespace camvoy::qt {
 
 namespace {
 
-// The terminal as the session sees it. The console's register mode and its register maps
-// come with the terminal's own work; until then every kind of link is accepted as it is.
+// The terminal as the session sees it: its dialog model is the sink and runs the register
+// mode of binary-protocol cameras.
 class TerminalLink : public session::SessionTerminal {
 public:
     explicit TerminalLink(TerminalWindow &window)
         : window_(window)
     {
     }
-    terminal::CTerminalSink *Sink() override { return &window_; }
-    uint32_t SetProtocolKind(core::ProtocolKind, const std::string &) override { return 0; }
+    terminal::CTerminalSink *Sink() override { return &window_.Model(); }
+    uint32_t SetProtocolKind(core::ProtocolKind kind, const std::string &path) override
+    {
+        return window_.Model().SetProtocolKind(kind, path);
+    }
 
 private:
     TerminalWindow &window_;
@@ -55,7 +58,8 @@ struct Application::Parts {
     explicit Parts(const Options &options)
         : settings(options.settingsFile)
         , model(host, options.workingDirectory.string())
-        , terminal(host)
+        , terminal(
+              host, (options.workingDirectory / terminal::CTerminalDialog::kHistoryFile).string())
         , terminalLink(terminal)
     {
     }
@@ -79,7 +83,7 @@ Application::Application(const Options &options)
     p.catalogue.Build((options.workingDirectory / "Config").string());
     p.model.SetPrivateSwitch(p.settings.PrivateMode());
     p.model.SetLanguage(p.settings.Values().language);
-    p.model.SetTerminalSink(&p.terminal);
+    p.model.SetTerminalSink(&p.terminal.Model());
     p.host.SetMainWindow(&p.model);
 
     p.session = std::make_unique<session::CameraSession>(

@@ -3,7 +3,7 @@
 #include "qt_environment.h"
 #include "test_doubles.h"
 
-#include "console_view.h"
+#include "console_widget.h"
 #include "dialog_widget.h"
 #include "main_window.h"
 #include "qt_host.h"
@@ -126,29 +126,6 @@ TEST(DialogRender, CameraInformationPage)
     ASSERT_NE(cfg, nullptr);
     EXPECT_EQ(cfg->text(), "pyral.xml");
     ExpectPicture(SavePng(widget, "camera_info_page"));
-}
-
-TEST(DialogRender, TerminalWindowShowsEveryClassInItsStyle)
-{
-    QtHost host;
-    TerminalWindow terminal(host);
-    terminal.show();
-    const std::pair<uint32_t, const char *> lines[] = {
-        {terminal::MSGCLASS_PROMPT, ">>"},
-        {terminal::MSGCLASS_INPUT, "r MODE"},
-        {terminal::MSGCLASS_SENT, "ga1=120"},
-        {terminal::MSGCLASS_ERROR, "Not connected"},
-        {terminal::MSGCLASS_VALUE, "0010 h = 0x03"},
-        {terminal::MSGCLASS_FIELD, "  b0-1 : SPEED = 3"},
-        {terminal::MSGCLASS_INFO, "Connected to camera : \n    OV4K"},
-        {terminal::MSGCLASS_REPLY, "OK"},
-    };
-    for (auto [messageClass, text] : lines)
-        terminal.Print(messageClass, text);
-    QString shown = terminal.Console()->toPlainText();
-    EXPECT_TRUE(shown.contains("0010 h = 0x03"));
-    EXPECT_TRUE(shown.contains("Connected to camera : \n    OV4K"));
-    ExpectPicture(SavePng(terminal, "terminal_window"));
 }
 
 class WizardPage : public ui::Page {

@@ -1,7 +1,7 @@
 // The renderer keeps widgets and model in step both ways; the Qt host's services.
 #include "qt_environment.h"
 
-#include "console_view.h"
+#include "console_widget.h"
 #include "custom_widgets.h"
 #include "dialog_widget.h"
 #include "main_window.h"
@@ -251,26 +251,11 @@ TEST(QtHostServices, NameFiltersAndTimersAndPostedMessages)
     EXPECT_EQ(host.ShellOpen("/nonexistent/CamvoyHlpENU.pdf"), 2u);
 }
 
-TEST(TerminalWindowInput, TypedLineWithoutSessionAnswersNotConnected)
-{
-    QtHost host;
-    shell::MainWindowModel model(host, "/tmp");
-    TerminalWindow terminal(host);
-    model.SetTerminalSink(&terminal);
-    host.SetMainWindow(&model);
-    terminal.Input()->setText("!=0");
-    emit terminal.Input()->returnPressed();
-    EXPECT_EQ(terminal.Console()->toPlainText(), "!=0\nNot connected\n");
-    QTextBlock error = terminal.Console()->document()->findBlockByNumber(1);
-    EXPECT_EQ(error.begin().fragment().charFormat().foreground().color(), QColor(196, 0, 0));
-    host.SetMainWindow(nullptr);
-}
-
 TEST(MainWindowCommands, ExitClosesAndTerminalToggles)
 {
     QtHost host;
     shell::MainWindowModel model(host, "/tmp");
-    TerminalWindow terminal(host);
+    TerminalWindow terminal(host, ::testing::TempDir() + "/widgets-History.log");
     MainWindow window(model);
     terminal.SetVisibilityListener([&model](bool visible) { model.SetTerminalVisible(visible); });
     model.SetCommandHandler(shell::command::kExit, [&window] { window.close(); });

@@ -3,7 +3,7 @@
 #include "qt_environment.h"
 
 #include "app/application.h"
-#include "console_view.h"
+#include "console_widget.h"
 #include "dialog_widget.h"
 #include "job_dialog.h"
 #include "main_window.h"
@@ -112,8 +112,8 @@ TEST_F(ApplicationTest, ConnectsFromTheButtonAndShowsTheCameraInformation)
 
         // A raw command typed in the terminal reaches the camera; its reply comes back.
         app.Terminal().show();
-        app.Terminal().Input()->setText("!=1");
-        QTest::keyClick(app.Terminal().Input(), Qt::Key_Return);
+        QTest::keyClicks(app.Terminal().Console(), "!=1");
+        QTest::keyClick(app.Terminal().Console(), Qt::Key_Return);
         const QString console = app.Terminal().Console()->toPlainText();
         EXPECT_TRUE(console.contains("Connected to camera")) << console.toStdString();
         EXPECT_TRUE(console.contains("Simulated camera\n>OK")) << console.toStdString();
