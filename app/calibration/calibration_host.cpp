@@ -1,8 +1,15 @@
 #include "calibration/calibration_host.h"
 
+#include "calibration/coefficient_file.h"
+#include "camvoy/ui/host.h"
+#include "core/error_display.h"
+#include "core/string_table.h"
+
 namespace camvoy::calibration {
 
 namespace {
+
+constexpr uint32_t kCoefficientClamped = 13014;
 
 uint32_t Field(uint32_t word, int first, int bits)
 {
@@ -35,6 +42,28 @@ void CCalibrationHost::GetCoefficientMaxima(
     const CoefficientFormat format = CoefficientFormat::FromWord(formatWord);
     gainMax = Largest(format.gainWidth);
     offsetMax = Largest(format.offsetWidth);
+}
+
+uint32_t CCalibrationHost::LoadCoefficients(const std::string &path, uint32_t *gains,
+    uint32_t *offsets, uint32_t formatWord, size_t pixelCount, bool offsetOnly, ui::Host &host)
+{
+    uint32_t gainMax = 0, offsetMax = 0;
+    GetCoefficientMaxima(formatWord, gainMax, offsetMax);
+    const CoefficientArrays arrays {
+        gains, offsets, pixelCount, CoefficientFormat::FromWord(formatWord).components, offsetOnly};
+    const LoadOutcome outcome = LoadCoefficientFile(path, arrays, gainMax, offsetMax);
+    if (outcome.error == 0 && outcome.clamped)
+        core::ShowStringMessage(host, kCoefficientClamped, ui::mb::kIconWarning);
+    return outcome.error;
+}
+
+uint32_t CCalibrationHost::SaveCoefficients(const std::string &path, const uint32_t *gains,
+    const uint32_t *offsets, uint32_t formatWord, size_t pixelCount, bool offsetOnly)
+{
+    // The arrays are only read; the file writer takes them as the loader does.
+    const CoefficientArrays arrays {const_cast<uint32_t *>(gains), const_cast<uint32_t *>(offsets),
+        pixelCount, CoefficientFormat::FromWord(formatWord).components, offsetOnly};
+    return SaveCoefficientFile(path, arrays);
 }
 
 } // namespace camvoy::calibration

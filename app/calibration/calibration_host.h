@@ -8,6 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+namespace camvoy::ui {
+class Host;
+}
 
 namespace camvoy::calibration {
 
@@ -34,6 +39,13 @@ public:
     }
     // The largest gain and offset the format holds: 2 to the power of the width, minus 1.
     virtual void GetCoefficientMaxima(uint32_t formatWord, uint32_t &gainMax, uint32_t &offsetMax);
+    // A coefficient text file into the arrays, and the arrays into one. Reading clamps
+    // values above the maxima and tells the operator through `host`; a file that ends
+    // early leaves the rest as it was.
+    virtual uint32_t LoadCoefficients(const std::string &path, uint32_t *gains, uint32_t *offsets,
+        uint32_t formatWord, size_t pixelCount, bool offsetOnly, ui::Host &host);
+    virtual uint32_t SaveCoefficients(const std::string &path, const uint32_t *gains,
+        const uint32_t *offsets, uint32_t formatWord, size_t pixelCount, bool offsetOnly);
     // `pixelCount` is lines x width; the arrays hold pixelCount x components values.
     virtual uint32_t SendCoefficients(
         const uint32_t *gains, const uint32_t *offsets, size_t pixelCount, uint32_t formatWord)
