@@ -88,27 +88,21 @@ FLATFIX_CLONES void AddRgb10(const uint8_t *__restrict p, uint32_t width, uint64
     }
 }
 
-// Two pixels are three 32-bit words: read that way, the loop has a stride the vectoriser
-// handles (six bytes a pixel has none).
+// A pixel is three 16-bit words: read that way, the loop has a stride of three elements,
+// which the vectoriser handles (six bytes a pixel it does not).
 FLATFIX_CLONES void AddRgb12(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
 {
-    size_t x = 0;
     if constexpr (kLittleEndian) {
-        const auto *words = reinterpret_cast<const Unaligned32 *>(p);
-        const size_t pairs = width / 2;
-        for (size_t k = 0; k < pairs; ++k) {
-            const uint32_t w0 = words[3 * k], w1 = words[3 * k + 1], w2 = words[3 * k + 2];
-            uint64_t *pair = sums + 6 * k;
-            pair[0] += ((w0 >> 24) | (w1 << 8)) & 0xFFF;
-            pair[1] += (w0 >> 12) & 0xFFF;
-            pair[2] += w0 & 0xFFF;
-            pair[3] += (w2 >> 8) & 0xFFF;
-            pair[4] += ((w1 >> 28) | (w2 << 4)) & 0xFFF;
-            pair[5] += (w1 >> 16) & 0xFFF;
+        const auto *words = reinterpret_cast<const Unaligned16 *>(p);
+        for (size_t x = 0; x < width; ++x) {
+            const uint32_t w0 = words[3 * x], w1 = words[3 * x + 1], w2 = words[3 * x + 2];
+            sums[3 * x] += ((w1 >> 8) | (w2 << 8)) & 0xFFF;
+            sums[3 * x + 1] += ((w0 >> 12) | (w1 << 4)) & 0xFFF;
+            sums[3 * x + 2] += w0 & 0xFFF;
         }
-        x = 2 * pairs;
+        return;
     }
-    for (; x < width; ++x) {
+    for (size_t x = 0; x < width; ++x) {
         const uint64_t value = Load40(p + 6 * x);
         sums[3 * x] += (value >> 24) & 0xFFF;
         sums[3 * x + 1] += (value >> 12) & 0xFFF;
