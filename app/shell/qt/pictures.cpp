@@ -63,6 +63,32 @@ void DrawProgram(QPainter &p, const QRectF &r)
     DrawCamera(p, r, QColor(40, 90, 160), "C");
 }
 
+// A line's raw response (bright in the middle, dark at the edges) and the flat line the
+// coefficients make of it.
+void DrawCalibration(QPainter &p, const QRectF &r)
+{
+    const QRectF plot = r.adjusted(6, 6, -6, -6);
+    p.setPen(QPen(Qt::gray, 1));
+    p.drawLine(plot.bottomLeft(), plot.bottomRight());
+    p.drawLine(plot.bottomLeft(), plot.topLeft());
+    QPainterPath raw;
+    for (int i = 0; i <= 40; ++i) {
+        const double x = i / 40.0;
+        const double shading = 1.0 - 2.4 * (x - 0.5) * (x - 0.5) - (i % 9 == 4 ? 0.12 : 0.0);
+        const QPointF point(
+            plot.left() + x * plot.width(), plot.bottom() - 0.85 * shading * plot.height());
+        if (i == 0)
+            raw.moveTo(point);
+        else
+            raw.lineTo(point);
+    }
+    p.setPen(QPen(QColor(200, 120, 40), 2));
+    p.drawPath(raw);
+    p.setPen(QPen(QColor(40, 140, 90), 2));
+    const double flat = plot.top() + 0.15 * plot.height();
+    p.drawLine(QPointF(plot.left(), flat), QPointF(plot.right(), flat));
+}
+
 void DrawFrame(QPainter &p, const QRectF &r)
 {
     p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
@@ -95,6 +121,8 @@ QPixmap Picture(const std::string &name, QSize size)
         DrawDisconnected(p, r);
     else if (name == "program")
         DrawProgram(p, r);
+    else if (name == "calibration")
+        DrawCalibration(p, r);
     else if (auto it = families.find(name); it != families.end())
         DrawCamera(p, r, it->second.first, it->second.second);
     else
