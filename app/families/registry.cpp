@@ -1,6 +1,7 @@
 #include "families/registry.h"
 
 #include "families/common/ascii_family_driver.h"
+#include "families/dorvik/dorvik_driver.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
 #include "families/selkana/selkana_driver.h"
 
@@ -27,6 +28,8 @@ constexpr FamilyRow kFamilies[] = {
         Create<selkana::CSelkanaDriver>},
     {CameraFamily::OVRINA_X2, ProtocolKind::AsciiFamily, core::kDetectAscii,
         Create<ovrina_x2::COvrinaX2Driver>},
+    {CameraFamily::DORVIK, ProtocolKind::Dorvik, core::kDetectDorvik,
+        Create<dorvik::CDorvikDriver>},
 };
 
 } // namespace
