@@ -68,7 +68,7 @@ std::vector<ui::ControlTemplate> SetupControls()
     const char *sources[] = {"Normal", "Pattern", "Black", "White"};
     for (int i = 0; i < 4; ++i)
         controls.push_back(
-            Label(1101 + i, sources[i], {44 + i * 80, 26, 80, 16}, ui::style::kCentre));
+            Label(1101 + i, sources[i], {30 + i * 89, 26, 80, 16}, ui::style::kCentre));
     for (int colour = 0; colour < 3; ++colour) {
         const int y = 46 + colour * 24;
         controls.push_back(Label(1110 + colour, kColourLetters[colour], {20, y + 4, 20, 16}));
