@@ -2,3 +2,7 @@
 camvoy_add_fuzzer(family_status_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/family_status_fuzz.cpp
                   LINK camvoy_families camvoy_ui_testing camsim_testing asclink)
 target_compile_definitions(family_status_fuzz PRIVATE CAMVOY_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+
+# The DORVIK driver reads typed lines, identity bytes and state replies.
+camvoy_add_fuzzer(dorvik_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dorvik_fuzz.cpp
+                  LINK camvoy_families camvoy_ui_testing camsim_testing cmdlink)
