@@ -68,8 +68,8 @@ protected:
     void AddNamed(NamedItem item) { named_.push_back(std::move(item)); }
     // A pair row; its value control, edit and spin must be in the template.
     void AddPairRow(PairRow row) { rows_.push_back(row); }
-    // Creates a value control over the placeholder with the range 0..maximum, caption
-    // `caption` and no unit.
+    // Creates a value control over the placeholder (whose text becomes its caption, in
+    // captionWidth pixels) with the range 0..maximum and no unit.
     controls::CValueControl *CreateValue(int placeholderId, int maximum, int captionWidth);
 
     // Value controls and spin ranges of the pair rows.
