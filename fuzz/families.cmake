@@ -6,3 +6,6 @@ target_compile_definitions(family_status_fuzz PRIVATE CAMVOY_SOURCE_DIR="${CMAKE
 # The OVRINA X4 coefficient block answers.
 camvoy_add_fuzzer(ovrina_x4_blocks_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ovrina_x4_blocks_fuzz.cpp
                   LINK camvoy_families)
+# The DORVIK driver reads typed lines, identity bytes and state replies.
+camvoy_add_fuzzer(dorvik_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dorvik_fuzz.cpp
+                  LINK camvoy_families camvoy_ui_testing camsim_testing cmdlink)

@@ -1,6 +1,7 @@
 #include "families/registry.h"
 
 #include "families/common/ascii_family_driver.h"
+#include "families/dorvik/dorvik_driver.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
 #include "families/ovrina_x4/ovrina_x4_driver.h"
 #include "families/selkana/selkana_driver.h"
@@ -36,6 +37,8 @@ constexpr FamilyRow kFamilies[] = {
         Create<ovrina_x2::COvrinaX2Driver>, ovrina_x2::COvrinaX2Driver::UseOf},
     {CameraFamily::OVRINA_X4, ProtocolKind::AsciiFamily, core::kDetectAscii,
         Create<ovrina_x4::COvrinaX4Driver>},
+    {CameraFamily::DORVIK, ProtocolKind::Dorvik, core::kDetectDorvik,
+        Create<dorvik::CDorvikDriver>},
 };
 
 } // namespace

@@ -1,13 +1,16 @@
 // `get` and `set`: the controls of the family's pages, read and changed exactly as the pages
 // show and change them (the value control's units, conversion and range clamping, the
 // list's items, the radio buttons' values, the driver's commands), through the pages the
-// driver put in the sheet.
+// driver put in the sheet. Pages shaped by a description name their controls by keyword;
+// fixed pages name their own.
 #include "verbs.h"
 
 #include "controls/value_control.h"
 #include "description/desc_id.h"
 #include "families/common/ascii_family_driver.h"
 #include "families/common/generic_family_page.h"
+#include "families/common/named_controls.h"
+#include "families/dorvik/dorvik_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,9 +27,11 @@ using families::PageControl;
 
 struct BoundControl {
     // The description keyword; KEYWORD.1, KEYWORD.2, ... when several controls share it.
+    // On a fixed page, the name the page gives.
     std::string name;
-    families::CGenericFamilyPage *page;
-    const PageControl *binding;
+    families::CGenericFamilyPage *page = nullptr;
+    const PageControl *binding = nullptr;
+    families::CNamedControls *named = nullptr; // a fixed page instead of page and binding
     // A part edit of the binding (a strip's start) instead of its own control; 0 none.
     int partEdit = 0;
 };
@@ -87,6 +92,11 @@ std::vector<BoundControl> PageControls(CliSession &session)
     std::vector<BoundControl> all;
     ui::PropertySheet &sheet = session.Sheet();
     for (int index = 0; index < sheet.PageCount(); ++index) {
+        if (auto *named = dynamic_cast<families::CNamedControls *>(sheet.GetPage(index))) {
+            for (std::string &name : named->ControlNames())
+                all.push_back({std::move(name), nullptr, nullptr, named});
+            continue;
+        }
         auto *page = dynamic_cast<families::CGenericFamilyPage *>(sheet.GetPage(index));
         if (page == nullptr)
             continue;
@@ -103,6 +113,10 @@ std::vector<BoundControl> PageControls(CliSession &session)
     std::map<std::string, int> seen;
     std::vector<BoundControl> found;
     for (BoundControl &control : all) {
+        if (control.named != nullptr) {
+            found.push_back(control);
+            continue;
+        }
         const std::string keyword = control.name;
         if (total[keyword] > 1)
             control.name += "." + std::to_string(++seen[keyword]);
@@ -114,13 +128,16 @@ std::vector<BoundControl> PageControls(CliSession &session)
         found.push_back(control);
         for (const auto &[part, item] : control.page->PartEdits(*control.binding))
             if (control.page->IsVisible(item))
-                found.push_back({control.name + "." + part, control.page, control.binding, item});
+                found.push_back(
+                    {control.name + "." + part, control.page, control.binding, nullptr, item});
     }
     return found;
 }
 
 std::string ValueText(const BoundControl &control)
 {
+    if (control.named != nullptr)
+        return control.named->ControlText(control.name).value_or("");
     families::CGenericFamilyPage &page = *control.page;
     const PageControl &binding = *control.binding;
     if (control.partEdit != 0)
@@ -158,8 +175,11 @@ void PrintControl(const BoundControl &control)
 // Reads the camera's state onto the pages again, as the driver does after a change.
 void ReadBack(CliSession &session)
 {
-    if (auto *driver = dynamic_cast<families::CAsciiFamilyDriver *>(session.Session().Driver()))
-        driver->ReadCameraState();
+    families::CFamilyDriver *driver = session.Session().Driver();
+    if (auto *ascii = dynamic_cast<families::CAsciiFamilyDriver *>(driver))
+        ascii->ReadCameraState();
+    else if (auto *dorvik = dynamic_cast<families::dorvik::CDorvikDriver *>(driver))
+        dorvik->ReadCameraState();
 }
 
 const BoundControl *Find(const std::vector<BoundControl> &controls, const std::string &name)
@@ -198,6 +218,12 @@ bool TypeInto(families::CGenericFamilyPage &page, int edit, const BoundControl &
 // error stream) when the text names nothing the control offers.
 bool Change(const BoundControl &control, const std::string &text)
 {
+    if (control.named != nullptr) {
+        const std::string refused = control.named->ChangeControl(control.name, text);
+        if (!refused.empty())
+            std::cerr << control.name << ": " << refused << "\n";
+        return refused.empty();
+    }
     families::CGenericFamilyPage &page = *control.page;
     const PageControl &binding = *control.binding;
     if (control.partEdit != 0)

@@ -90,8 +90,11 @@ int RunDiagnose(CliSession &session, const GlobalOptions &)
             const session::ProbeOutcome outcome = step.open(port, identification);
             if (outcome.code == 0) {
                 step.close(outcome.handle);
-                std::cout << step.name << " at " << rate << " baud: answered \""
-                          << identification.data() << "\"\n";
+                // A protocol without identification text answers its opening test only.
+                std::cout << step.name << " at " << rate << " baud: answered";
+                if (identification[0] != '\0')
+                    std::cout << " \"" << identification.data() << "\"";
+                std::cout << "\n";
                 answeringRate = answeringRate.value_or(rate);
                 continue;
             }

@@ -57,12 +57,13 @@ int main(int argc, char **argv)
         = app.add_subcommand("diagnose", "find out why (or at which rate) a camera answers");
     std::vector<std::string> names;
     auto *get = app.add_subcommand("get", "connect and print the family's controls");
-    get->add_option(
-        "NAME", names, "description keywords, KEYWORD.n when several share one (all when none)");
+    get->add_option("NAME", names,
+        "description keywords, KEYWORD.n when several share one, or the names of a family "
+        "with fixed pages (all when none)");
     std::vector<std::string> assignments;
     auto *set = app.add_subcommand("set", "connect and change controls as the pages do");
     set->add_option("NAME=VALUE", assignments,
-           "a value in its unit, a list item's text or value, a radio value")
+           "a value in its unit, a list item's text or value, a radio value, a slider's label")
         ->required();
 
     try {

@@ -1,6 +1,6 @@
-// Every page of the SELKANA and OVRINA X2 drivers, opened on their simulated cameras with the
-// shipped description files and rendered offscreen in the program's sheet; the pictures are
-// kept in the build tree.
+// Every page of the SELKANA, OVRINA X2 and DORVIK drivers, opened on their simulated cameras
+// (the first two with the shipped description files) and rendered offscreen in the program's
+// sheet; the pictures are kept in the build tree.
 #include "camera_link.h"
 #include "dialog_widget.h"
 #include "qt_environment.h"
@@ -8,7 +8,10 @@
 #include "sheet_widget.h"
 
 #include "camvoy/ui/property_sheet.h"
+#include "cmdlink.h"
 #include "controls/value_control.h"
+#include "families/dorvik/dorvik_driver.h"
+#include "families/dorvik/dorvik_pages.h"
 #include "families/ovrina_x2/ovrina_exposure_page.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
 #include "families/selkana/selkana_driver.h"
@@ -148,6 +151,33 @@ TEST(FamilyPagesRender, OvrinaX2)
 
     RenderPages(tabs, sheet, "ovrina_x2");
     driver.Close(false);
+}
+
+TEST(FamilyPagesRender, Dorvik)
+{
+    camsim::SimulatedCamera camera("dorvik");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const SC_PORTINFOW port = camera.PortInfo();
+    const int32_t handle = CPK_InitW(&port);
+    ASSERT_NE(handle, -1) << CPK_GetLastErrorW(-1);
+    qt::QtHost host;
+    ui::PropertySheet sheet {"Camvoy"};
+    qt::PropertySheetWidget tabs(sheet);
+    dorvik::CDorvikDriver driver(host, sheet);
+    ASSERT_EQ(driver.Attach(handle), 0u);
+    ASSERT_EQ(sheet.PageCount(), 6);
+
+    // Odd and even gains apart, so the difference column shows something.
+    ASSERT_TRUE(driver.SendText("w 193 140", false));
+    using Gains = dorvik::CDorvikGainsPage;
+    qt::DialogWidget *gains = tabs.PageWidget(*driver.GainsPage());
+    ASSERT_NE(gains, nullptr);
+    for (int id : {Gains::kCommonSlider, Gains::EvenEdit(0), Gains::DigitalSpin(2)})
+        EXPECT_TRUE(gains->WidgetOf(id)->isVisibleTo(gains)) << id;
+    EXPECT_EQ(driver.GainsPage()->Text(Gains::EvenEdit(0)), "48");
+
+    RenderPages(tabs, sheet, "dorvik");
+    driver.Close(true);
 }
 
 } // namespace

@@ -271,11 +271,11 @@ TEST_F(SessionTest, CameraAtTheConfiguredRateIsFoundInTheSecondPass)
         (std::vector<std::string> {"!=0", "!=0"}));
 }
 
-TEST_F(SessionTest, WithoutTheAsciiProbeNothingIsFound)
+TEST_F(SessionTest, WithoutTheAsciiProbeAnAsciiCameraIsNotFound)
 {
     auto camera = Camera("CAMSIM UNKNOWN");
     settings.port = PortOf(*camera, 9600);
-    settings.detectAscii = false; // the other probes are not part of the program yet
+    settings.detectAscii = false; // the DORVIK probe alone does not reach an ASCII camera
     session->Connect();
     EXPECT_FALSE(session->IsConnected());
     EXPECT_EQ(Messages(), std::vector<std::string> {core::LoadString(13003)});
@@ -413,8 +413,9 @@ TEST_F(SessionTest, ConnectRunsAsAJobNamingEachProbe)
     for (const auto &[fraction, text] : host.jobs.front().reports)
         texts.push_back(text);
     EXPECT_EQ(texts,
-        (std::vector<std::string> {
-            "ASCII probe at 9600 baud (pass 1 of 2)", "ASCII probe at 38400 baud (pass 2 of 2)"}));
+        (std::vector<std::string> {"ASCII probe at 9600 baud (pass 1 of 2)",
+            "DORVIK probe at 9600 baud (pass 1 of 2)", "ASCII probe at 38400 baud (pass 2 of 2)",
+            "DORVIK probe at 38400 baud (pass 2 of 2)"}));
     EXPECT_EQ(Messages(), std::vector<std::string> {core::LoadString(13003)});
 }
 

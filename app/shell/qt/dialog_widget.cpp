@@ -75,6 +75,10 @@ void DialogWidget::Build()
     if (!model_)
         return;
     setMinimumSize(sizeHint());
+    // A sub-dialog resized after its widget was made (a value control taking its
+    // placeholder's size) takes the new size; its page only places it again on a rebuild.
+    if (model_->Parent() != nullptr)
+        resize(sizeHint());
     for (const auto &control : model_->Controls()) {
         const ControlKindHandler &handler = HandlerOf(control->tmpl.kind);
         QWidget *widget = handler.create(*this, *control);

@@ -115,18 +115,43 @@ TEST_F(CliTest, InfoOfEveryAsciiProfile)
     }
 }
 
-// The DORVIK and register cameras speak protocols whose probes are not part of the program
-// yet: nothing the program tries answers.
-TEST_F(CliTest, InfoOfTheDorvikAndRegisterProfilesFindsNothingYet)
+// The register camera speaks a protocol whose probe is not part of the program yet: nothing
+// the program tries answers.
+TEST_F(CliTest, InfoOfTheRegisterProfileFindsNothingYet)
 {
-    for (const char *profile : {"dorvik", "pyral"}) {
-        camsim::SimulatedCamera camera(profile);
-        ASSERT_TRUE(camera.Running()) << camera.Error();
-        const Result result = Run(On(camera, {"info"}));
-        EXPECT_EQ(result.status, 1) << profile;
-        EXPECT_NE(result.err.find(core::LoadString(13003)), std::string::npos)
-            << profile << ": " << result.err;
-    }
+    camsim::SimulatedCamera camera("pyral");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const Result result = Run(On(camera, {"info"}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(core::LoadString(13003)), std::string::npos) << result.err;
+}
+
+// The DORVIK camera is found by its own probe, without any description file.
+TEST_F(CliTest, InfoSendAndDiagnoseOfTheDorvikCamera)
+{
+    camsim::SimulatedCamera camera("dorvik");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const Result text = Run(On(camera, {"info"}));
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out,
+        "Camera ID: QV42-HD07CL2010-DV21450037\n"
+        "User identification: \n"
+        "Software version:   Logic#1 : K05     Logic#2 : S30     MCU : L01\n"
+        "Cfg File: \n"
+        "Family: DORVIK\n"
+        "Protocol: DORVIK\n");
+
+    Result sent = Run(On(camera, {"send", "HEX", "w d0 0c"}));
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.out, "switch to hexadecimal Mode\n208  12\n");
+    sent = Run(On(camera, {"send", "w 208 12 x"}));
+    EXPECT_EQ(sent.status, 2);
+    EXPECT_EQ(sent.out, "Syntax Error\n");
+
+    const Result diagnose = Run(On(camera, {"diagnose"}));
+    EXPECT_EQ(diagnose.status, 0) << diagnose.out;
+    EXPECT_NE(diagnose.out.find("DORVIK at 9600 baud: answered\n"), std::string::npos)
+        << diagnose.out;
 }
 
 TEST_F(CliTest, InfoNamesTheFamilyOfTheShippedDescriptions)
@@ -493,6 +518,47 @@ TEST_F(CliFamilyTest, OvrinaX4Camera)
     EXPECT_EQ(Set({"CLAMP.2=90", "DIGITAL_OFFSET=-20", "CLOCK_SRC=external"}),
         "CLAMP.2=90\nDIGITAL_OFFSET=-20\nCLOCK_SRC=External\n");
     EXPECT_EQ(Sent(), (std::vector<std::string> {"cp2=90", "ncv=-20", "cls=1"}));
+}
+
+TEST_F(CliFamilyTest, DorvikCamera)
+{
+    camera = std::make_unique<camsim::SimulatedCamera>("dorvik");
+    ASSERT_TRUE(camera->Running()) << camera->Error();
+    RunOptions options;
+    options.settingsFile = settings;
+    options.port = camera->DevicePath().substr(5);
+    session = std::make_unique<CliSession>(host, options, folder / "Config");
+
+    EXPECT_EQ(Get(),
+        "RED_SOURCE=Normal\nGREEN_SOURCE=Normal\nBLUE_SOURCE=Normal\nMODE=0\nPRNU=0\n"
+        "DATA_OUTPUT=Output 0\n"
+        "RED_GAIN=512\nRED_GAIN_EVEN_DIFF=0\nGREEN_GAIN=512\nGREEN_GAIN_EVEN_DIFF=0\n"
+        "BLUE_GAIN=512\nBLUE_GAIN_EVEN_DIFF=0\nCOMMON_GAIN=512\nRED_DIGITAL_GAIN=1\n"
+        "GREEN_DIGITAL_GAIN=1\nBLUE_DIGITAL_GAIN=1\n"
+        "RED_OFFSET=0\nGREEN_OFFSET=0\nBLUE_OFFSET=0\n"
+        "INPUT_MODE=0\nRED_INTEGRATION=Controlled\nGREEN_INTEGRATION=Controlled\n"
+        "BLUE_INTEGRATION=Controlled\n"
+        "SHIFTER_REG=2048\nRED_PREAMP=32\nRED_PREAMP_EVEN_DIFF=0\nGREEN_PREAMP=32\n"
+        "GREEN_PREAMP_EVEN_DIFF=0\nBLUE_PREAMP=32\nBLUE_PREAMP_EVEN_DIFF=0\nRED_DARK=16\n"
+        "RED_DARK_EVEN_DIFF=0\nGREEN_DARK=16\nGREEN_DARK_EVEN_DIFF=0\nBLUE_DARK=16\n"
+        "BLUE_DARK_EVEN_DIFF=0\n");
+
+    // The same commands as the pages send; values read back from the camera afterwards.
+    EXPECT_EQ(Set({"red_offset=1023", "SHIFTER_REG=128", "GREEN_DIGITAL_GAIN=8", "PRNU=1",
+                  "BLUE_SOURCE=white", "red_gain=1000", "RED_GAIN_EVEN_DIFF=100"}),
+        "RED_OFFSET=1023\nSHIFTER_REG=128\nGREEN_DIGITAL_GAIN=8\nPRNU=1\nBLUE_SOURCE=White\n"
+        "RED_GAIN=923\nRED_GAIN_EVEN_DIFF=100\n");
+    const std::vector<std::string> sent = camera->Commands();
+    for (const char *command : {"\xDF\xFF", "\xE0\x03", "\xD1\x07", "\xCE\x03", "\xD0\x04",
+             "\xD2\x0C", "\xC0\xE6", "\xC1\xFF"})
+        EXPECT_NE(std::find(sent.begin(), sent.end(), command), sent.end())
+            << std::hex << int(static_cast<uint8_t>(command[0]));
+
+    // Refused: no such position, not a power of two, no such control; nothing sent.
+    for (const char *assignment : {"SHIFTER_REG=100", "RED_DIGITAL_GAIN=3", "GAIN=1"}) {
+        Set({assignment}, 2);
+        EXPECT_EQ(camera->Commands(), std::vector<std::string> {"\xBD\xBD"}) << assignment;
+    }
 }
 
 } // namespace
