@@ -244,6 +244,9 @@ bool Change(const BoundControl &control, const std::string &text)
         if (ShownKind(page, binding) == ui::ControlKind::Edit) {
             page.UserEdited(id, text);
             page.UserLeftEdit(id);
+            // An edit sent with others goes out as its page's button sends it.
+            if (binding.applyButton != 0)
+                page.UserClicked(binding.applyButton);
             return true;
         }
         if (ShownKind(page, binding) == ui::ControlKind::Slider) {
@@ -311,7 +314,11 @@ int RunSet(CliSession &session, const std::vector<std::string> &assignments)
             continue;
         }
         session.ClearPrinted();
+        const size_t messages = session.Host().Shown().size();
         if (!Change(*control, assignment.substr(equals + 1)))
+            status = kExitLineFailed;
+        // A page that refuses a value says so in a message box (shown on the error stream).
+        if (session.Host().Shown().size() != messages)
             status = kExitLineFailed;
         for (const PrintedLine &printed : session.TakePrinted()) {
             if (printed.messageClass == terminal::MSGCLASS_ERROR) {

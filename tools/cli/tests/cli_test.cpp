@@ -481,6 +481,14 @@ TEST_F(CliFamilyTest, OvrinaX4Camera)
     EXPECT_EQ(Set({"CLAMP.2=90", "DIGITAL_OFFSET=-20", "CLOCK_SRC=external"}),
         "CLAMP.2=90\nDIGITAL_OFFSET=-20\nCLOCK_SRC=External\n");
     EXPECT_EQ(Sent(), (std::vector<std::string> {"cp2=90", "ncv=-20", "cls=1"}));
+
+    // An identity field goes out with the others, as "Apply" sends it.
+    EXPECT_EQ(Set({"CAMERA_ID.4=07"}), "CAMERA_ID.4=07\n");
+    EXPECT_EQ(Sent(), std::vector<std::string> {"#=QV42-R7QZ-1206C00412-000023817-07"});
+    // A serial group of the wrong length is refused with the page's message; the field shows
+    // the camera's identity again.
+    EXPECT_EQ(Set({"CAMERA_ID.3=1234"}, 2), "CAMERA_ID.3=000023817\n");
+    EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(CliFamilyTest, OvrinaX4CoefficientsBetweenFileAndCamera)
