@@ -137,8 +137,10 @@ void COvrinaX4FactoryPage::OnCommand(int id, int code)
     if (code == ui::cmd::kChange) {
         // The edits hold no more than the camera's identity fields can.
         for (const auto &[edit, length] : kEditLengths) {
+            if (edit != id)
+                continue;
             const std::u16string text = WidenCameraText(Text(id));
-            if (edit == id && text.size() > length)
+            if (text.size() > length)
                 SetText(id, Narrow(text.substr(0, length)));
         }
         return;
