@@ -123,9 +123,14 @@ void BM_ConnectOvrinaX2(benchmark::State &state)
 {
     Connect(state, "ovrina-x2", core::CameraFamily::OVRINA_X2);
 }
+void BM_ConnectOvrinaX4(benchmark::State &state)
+{
+    Connect(state, "ovrina-x4", core::CameraFamily::OVRINA_X4);
+}
 BENCHMARK(BM_ConnectDefaultCamera)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ConnectSelkana)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(BM_ConnectOvrinaX2)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ConnectOvrinaX4)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -7,14 +7,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char *>(data), size);
+    // The OVRINA X4 camera for its coefficient blocks, identity writes and lock.
     static const char *const kProfiles[]
-        = {"default", "ovrina-sx2", "dorvik", "dorvik-echo", "pyral"};
-    camsim::SimulatedDevice device(camsim::LoadCamera(kProfiles[size % 5], nullptr), size % 3 == 0);
+        = {"default", "ovrina-sx2", "dorvik", "dorvik-echo", "pyral", "ovrina-x4"};
+    camsim::SimulatedDevice device(
+        camsim::LoadCamera(kProfiles[size % std::size(kProfiles)], nullptr), size % 3 == 0);
     const auto command = camsim::ParseControlCommand(bytes.substr(0, bytes.find('\n')), nullptr);
     if (command && command->kind == camsim::ControlCommand::Kind::InjectFault) {
         camsim::Fault fault = command->fault;

@@ -1,9 +1,11 @@
 #include "calibration/calibration_host.h"
 
 #include "calibration/coefficient_file.h"
+
 #include "camvoy/ui/host.h"
 #include "core/error_display.h"
 #include "core/string_table.h"
+#include <charconv>
 
 namespace camvoy::calibration {
 
@@ -22,7 +24,37 @@ uint32_t Largest(uint32_t width)
     return width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
 }
 
+// "width" or "width:fraction", both decimal and within their 6-bit fields.
+bool ParseWidthAndFraction(const std::string &text, uint32_t &width, uint32_t &fraction)
+{
+    const size_t colon = text.find(':');
+    const std::string widthText = text.substr(0, colon);
+    const std::string fractionText = colon == std::string::npos ? "0" : text.substr(colon + 1);
+    const auto number = [](const std::string &digits, uint32_t &value) {
+        const auto [end, error]
+            = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return !digits.empty() && error == std::errc() && end == digits.data() + digits.size()
+            && value <= 0x3F;
+    };
+    return number(widthText, width) && number(fractionText, fraction);
+}
+
 } // namespace
+
+uint32_t FormatFromDescription(const description::CControlDescription &entry)
+{
+    if (entry.id != description::DescId::PRNU)
+        return 0;
+    CoefficientFormat format;
+    format.components = 1;
+    std::string text;
+    bool usable = false;
+    if (entry.GetTextAttribute("FmtA", text) == 0)
+        usable |= ParseWidthAndFraction(text, format.gainWidth, format.gainFraction);
+    if (entry.GetTextAttribute("FmtB", text) == 0)
+        usable |= ParseWidthAndFraction(text, format.offsetWidth, format.offsetFraction);
+    return usable ? format.Word() : 0;
+}
 
 CoefficientFormat CoefficientFormat::FromWord(uint32_t formatWord)
 {

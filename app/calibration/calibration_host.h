@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "description/control_description.h"
+
 namespace camvoy::ui {
 class Host;
 }
@@ -27,6 +29,11 @@ struct CoefficientFormat {
     static CoefficientFormat FromWord(uint32_t formatWord);
     uint32_t Word() const;
 };
+
+// The format a description's PRNU entry gives: one component, gains of "FmtA" and offsets
+// of "FmtB", each a width with an optional ":" and fraction count ("14:12", "8"); 0 when
+// the entry gives neither.
+uint32_t FormatFromDescription(const description::CControlDescription &entry);
 
 class CCalibrationHost {
 public:

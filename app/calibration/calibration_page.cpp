@@ -33,21 +33,6 @@ constexpr struct {
     {CP_FFC_GAIN_CLAMPED | CP_FFC_OFFSET_CLAMPED, 13014},
 };
 
-// "width" or "width:fraction", both decimal; false for anything else.
-bool ParseWidthAndFraction(const std::string &text, uint32_t &width, uint32_t &fraction)
-{
-    const size_t colon = text.find(':');
-    const std::string widthText = text.substr(0, colon);
-    const std::string fractionText = colon == std::string::npos ? "0" : text.substr(colon + 1);
-    const auto number = [](const std::string &digits, uint32_t &value) {
-        const auto [end, error]
-            = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        return !digits.empty() && error == std::errc() && end == digits.data() + digits.size()
-            && value <= CP_FFC_FMT_FIELD_MASK;
-    };
-    return number(widthText, width) && number(fractionText, fraction);
-}
-
 } // namespace
 
 CCalibrationPage::CCalibrationPage(
@@ -118,19 +103,10 @@ void CCalibrationPage::SetFormat(uint32_t formatWord)
 
 bool CCalibrationPage::ApplyDescription(const description::CControlDescription &entry)
 {
-    if (entry.id != description::DescId::PRNU)
-        return false;
-    CoefficientFormat format;
-    format.components = 1;
-    std::string text;
-    bool usable = false;
-    if (entry.GetTextAttribute("FmtA", text) == 0)
-        usable |= ParseWidthAndFraction(text, format.gainWidth, format.gainFraction);
-    if (entry.GetTextAttribute("FmtB", text) == 0)
-        usable |= ParseWidthAndFraction(text, format.offsetWidth, format.offsetFraction);
-    if (usable)
-        SetFormat(format.Word());
-    return usable;
+    const uint32_t format = FormatFromDescription(entry);
+    if (format != 0)
+        SetFormat(format);
+    return format != 0;
 }
 
 // The arrays follow the number of coefficients; their old content is gone with them.

@@ -90,6 +90,7 @@ LoadOutcome LoadCoefficientFile(
                 arrays.gains[index] = Clamp(gain, gainMax, outcome.clamped);
             arrays.offsets[index] = Clamp(offset, offsetMax, outcome.clamped);
         }
+        outcome.pixels = pixel + 1;
     }
     return outcome;
 }

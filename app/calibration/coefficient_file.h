@@ -21,6 +21,7 @@ struct CoefficientArrays {
 struct LoadOutcome {
     uint32_t error = 0; // 0, a system error, or 1392 for a line that is not the next pixel's
     bool clamped = false; // a value above its maximum was stored as the maximum
+    size_t pixels = 0; // lines read; the coefficients of later pixels keep their values
 };
 
 // Reads up to pixelCount lines into the arrays; a file that ends early leaves the remaining

@@ -50,6 +50,7 @@ public:
     ~CliSession() override;
 
     session::AppSettings &Settings() { return settings_.Values(); }
+    ConsoleHost &Host() { return host_; }
     session::CameraSession &Session() { return session_; }
 
     // Connects; false when no connection was made (the reason was shown by the host).

@@ -286,8 +286,14 @@ bool Change(const BoundControl &control, const std::string &text)
     }
     case PageControl::Kind::Shown: {
         const int id = binding.dialogId;
-        if (ShownKind(page, binding) == ui::ControlKind::Edit)
-            return TypeInto(page, id, control, text);
+        if (ShownKind(page, binding) == ui::ControlKind::Edit) {
+            if (!TypeInto(page, id, control, text))
+                return false;
+            // An edit sent with others goes out as its page's button sends it.
+            if (binding.applyButton != 0)
+                page.UserClicked(binding.applyButton);
+            return true;
+        }
         if (!page.IsEnabled(id)) {
             std::cerr << control.name << ": not available on the page now\n";
             return false;
@@ -357,7 +363,11 @@ int RunSet(CliSession &session, const std::vector<std::string> &assignments)
             continue;
         }
         session.ClearPrinted();
+        const size_t messages = session.Host().Shown().size();
         if (!Change(*control, assignment.substr(equals + 1)))
+            status = kExitLineFailed;
+        // A page that refuses a value says so in a message box (shown on the error stream).
+        if (session.Host().Shown().size() != messages)
             status = kExitLineFailed;
         for (const PrintedLine &printed : session.TakePrinted()) {
             if (printed.messageClass == terminal::MSGCLASS_ERROR) {

@@ -66,6 +66,20 @@ int main(int argc, char **argv)
            "a value in its unit, a list item's text or value, a radio value, a slider's label")
         ->required();
 
+    CoefficientOptions coefficients;
+    auto *coefficientVerb = app.add_subcommand(
+        "coefficients", "correction coefficients between the camera and a text file");
+    coefficientVerb->require_subcommand(1);
+    auto *readCoefficients
+        = coefficientVerb->add_subcommand("read", "read them from the camera into FILE");
+    auto *sendCoefficients
+        = coefficientVerb->add_subcommand("send", "send the coefficients of FILE to the camera");
+    for (CLI::App *verb : {readCoefficients, sendCoefficients}) {
+        verb->add_option("FILE", coefficients.file, "coefficient text file")->required();
+        verb->add_option("--pixels", coefficients.pixels,
+            "pixels per line (default: the sensor width the camera gives)");
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
@@ -108,5 +122,9 @@ int main(int argc, char **argv)
         return RunDiagnose(session, global);
     if (*get)
         return RunGet(session, names);
+    if (*coefficientVerb) {
+        coefficients.read = static_cast<bool>(*readCoefficients);
+        return RunCoefficients(session, coefficients);
+    }
     return RunSet(session, assignments);
 }

@@ -29,6 +29,12 @@ private:
     bool ok_ = true;
 };
 
+struct CoefficientOptions {
+    bool read = false; // from the camera into the file; otherwise the file to the camera
+    std::string file;
+    size_t pixels = 0; // 0: the sensor's width as the camera gives it
+};
+
 int RunInfo(CliSession &session, const GlobalOptions &options);
 // "-" among the lines reads further lines from standard input.
 int RunSend(CliSession &session, const std::vector<std::string> &lines);
@@ -36,5 +42,6 @@ int RunPorts(CliSession &session);
 int RunDiagnose(CliSession &session, const GlobalOptions &options);
 int RunGet(CliSession &session, const std::vector<std::string> &names);
 int RunSet(CliSession &session, const std::vector<std::string> &assignments);
+int RunCoefficients(CliSession &session, const CoefficientOptions &options);
 
 } // namespace camvoy::cli

@@ -33,6 +33,9 @@ struct PageControl {
     std::vector<int> companions; // captions and the like, shown with the control
     std::vector<std::pair<int, int32_t>> radios; // Radio: button id and its value
     uint32_t toolTip = 0; // string-table entry; 0 none
+    // A push button that sends what the control holds together with others (an "Apply");
+    // 0 when the control sends by itself.
+    int applyButton = 0;
 };
 
 class CGenericFamilyPage : public CFamilyPage {

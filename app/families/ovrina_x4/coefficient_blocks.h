@@ -3,6 +3,8 @@
 // the values travel with their 16-bit exclusive-or as a check number.
 #pragma once
 
+#include "core/error_numbers.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +14,7 @@ namespace camvoy::families::ovrina_x4 {
 
 inline constexpr size_t kBlockLength = 10;
 // A block answer whose numbers or check number are wrong.
-inline constexpr uint32_t kBlockDataError = 23;
+inline constexpr uint32_t kBlockDataError = core::kErrorCrc;
 
 // The exclusive-or of the values' low 16 bits.
 uint16_t BlockCheck(const uint32_t *values, size_t count);

@@ -69,9 +69,10 @@ std::vector<PageControl> FactoryBindings()
         P::kClampGroup, {P::kReferenceCaption}, {}, 0});
     // The identity edits are sent together by "Apply", so they carry no ControlId.
     bindings.push_back({DescId::CAMERA_ID, Kind::Shown, 0, P::kPartNumberEdit, P::kCameraIdGroup,
-        {P::kPartNumberCaption, P::kSerialCaption, P::kApply, P::kLockButton}, {}, 0});
+        {P::kPartNumberCaption, P::kSerialCaption, P::kApply, P::kLockButton}, {}, 0, P::kApply});
     for (int edit : {P::kSerial1Edit, P::kSerial2Edit, P::kSerial3Edit})
-        bindings.push_back({DescId::CAMERA_ID, Kind::Shown, 0, edit, P::kCameraIdGroup, {}, {}, 0});
+        bindings.push_back(
+            {DescId::CAMERA_ID, Kind::Shown, 0, edit, P::kCameraIdGroup, {}, {}, 0, P::kApply});
     return bindings;
 }
 
@@ -136,8 +137,10 @@ void COvrinaX4FactoryPage::OnCommand(int id, int code)
     if (code == ui::cmd::kChange) {
         // The edits hold no more than the camera's identity fields can.
         for (const auto &[edit, length] : kEditLengths) {
+            if (edit != id)
+                continue;
             const std::u16string text = WidenCameraText(Text(id));
-            if (edit == id && text.size() > length)
+            if (text.size() > length)
                 SetText(id, Narrow(text.substr(0, length)));
         }
         return;

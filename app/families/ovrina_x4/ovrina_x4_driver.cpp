@@ -197,8 +197,9 @@ bool COvrinaX4Driver::ReadCameraState()
         const std::string line(view);
         ParseStatusLine(line.c_str());
     }
-    if (CFamilyPage *page = Pages().size() > kFactorySlot ? Pages()[kFactorySlot].get() : nullptr)
-        static_cast<COvrinaX4FactoryPage *>(page)->Refresh(!unlocked);
+    // A camera that no longer reports "spr=" has been locked.
+    if (Pages().size() > kFactorySlot && Pages()[kFactorySlot] != nullptr)
+        FactoryPage()->Refresh(!unlocked);
     return true;
 }
 

@@ -173,7 +173,7 @@ void COvrinaX4GainPage::FollowChannels(Common &common)
     for (int channel = 0; channel < kChannels; ++channel)
         if (const controls::CValueControl *control = ValueControl(common.firstControl + channel))
             sum += control->GetValue();
-    common.position = sum / kChannels; // truncated toward zero, as the camera's mean
+    common.position = sum / kChannels; // the mean, truncated toward zero
     SetPosition(common.slider, common.position);
 }
 

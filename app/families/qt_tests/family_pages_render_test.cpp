@@ -1,6 +1,6 @@
-// Every page of the SELKANA, OVRINA X2 and DORVIK drivers, opened on their simulated cameras
-// (the first two with the shipped description files) and rendered offscreen in the program's
-// sheet; the pictures are kept in the build tree.
+// Every page of the SELKANA, OVRINA X2, OVRINA X4 and DORVIK drivers, opened on their
+// simulated cameras (all but DORVIK with the shipped description files) and rendered offscreen
+// in the program's sheet; the pictures are kept in the build tree.
 #include "camera_link.h"
 #include "dialog_widget.h"
 #include "qt_environment.h"
@@ -14,6 +14,9 @@
 #include "families/dorvik/dorvik_pages.h"
 #include "families/ovrina_x2/ovrina_exposure_page.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
+#include "families/ovrina_x4/factory_settings_page.h"
+#include "families/ovrina_x4/ovrina_x4_driver.h"
+#include "families/ovrina_x4/ovrina_x4_pages.h"
 #include "families/selkana/selkana_driver.h"
 #include "families/selkana/selkana_pages.h"
 
@@ -178,6 +181,39 @@ TEST(FamilyPagesRender, Dorvik)
 
     RenderPages(tabs, sheet, "dorvik");
     driver.Close(true);
+}
+
+TEST(FamilyPagesRender, OvrinaX4)
+{
+    CameraLink link("ovrina-x4");
+    ASSERT_TRUE(link.camera.Running()) << link.camera.Error();
+    qt::QtHost host;
+    ui::PropertySheet sheet {"Camvoy"};
+    qt::PropertySheetWidget tabs(sheet);
+    ovrina_x4::COvrinaX4Driver driver(host, sheet);
+    ASSERT_EQ(driver.Open(link.handle, kConfig + "ovrina_x4.xml"), 0u);
+    ASSERT_EQ(sheet.PageCount(), 7);
+
+    // The camera in timing mode 1, so the line period shows live.
+    using Exposure = ovrina_x4::COvrinaX4ExposurePage;
+    Exposure &exposure = *driver.ExposurePage();
+    ASSERT_TRUE(driver.SendText("syn=1", false));
+    qt::DialogWidget *exposureWidget = tabs.PageWidget(exposure);
+    ASSERT_NE(exposureWidget, nullptr);
+    EXPECT_TRUE(exposureWidget->WidgetOf(Exposure::kLinePeriodControl)->isEnabled());
+
+    using Gain = ovrina_x4::COvrinaX4GainPage;
+    qt::DialogWidget *gainWidget = tabs.PageWidget(*driver.GainPage());
+    ASSERT_NE(gainWidget, nullptr);
+    for (int id : {Gain::kGainSlider, Gain::kOffsetSlider, Gain::kGainControl1 + 3})
+        EXPECT_TRUE(gainWidget->WidgetOf(id)->isVisibleTo(gainWidget)) << id;
+    using Factory = ovrina_x4::COvrinaX4FactoryPage;
+    qt::DialogWidget *factoryWidget = tabs.PageWidget(*driver.FactoryPage());
+    ASSERT_NE(factoryWidget, nullptr);
+    EXPECT_TRUE(factoryWidget->WidgetOf(Factory::kApply)->isEnabled());
+
+    RenderPages(tabs, sheet, "ovrina_x4");
+    driver.Close(false);
 }
 
 } // namespace

@@ -11,8 +11,8 @@ namespace camvoy::families::testing {
 
 class CameraLink {
 public:
-    explicit CameraLink(const std::string &profile)
-        : camera(profile)
+    explicit CameraLink(const std::string &profile, bool realisticTiming = false)
+        : camera(profile, realisticTiming)
     {
         if (!camera.Running())
             return;

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 
+#include <algorithm>
 #include <map>
 
 namespace camvoy::qt {
@@ -89,6 +91,40 @@ void DrawCalibration(QPainter &p, const QRectF &r)
     p.drawLine(QPointF(plot.left(), flat), QPointF(plot.right(), flat));
 }
 
+// The OVRINA X4 signal chain: the sensor's four channels with their analogue gain and
+// offset, then the digital stages, the flat-field correction and the output.
+void DrawX4Synoptic(QPainter &p, const QRectF &r)
+{
+    const QStringList stages {
+        "Sensor\n4 channels", "Gain\nOffset", "Digital\ngain, offset", "FPN\nPRNU", "Output"};
+    const auto count = static_cast<double>(stages.size());
+    const double gap = r.width() / (count * 5.0);
+    const double width = (r.width() - gap * (count + 1)) / count;
+    const double height = r.height() * 0.45;
+    const double top = r.center().y() - height / 2;
+    QFont font = p.font();
+    font.setPixelSize(std::max(8, static_cast<int>(std::min(height / 6, width / 6))));
+    p.setFont(font);
+    for (qsizetype i = 0; i < stages.size(); ++i) {
+        const QRectF box(gap + static_cast<double>(i) * (width + gap), top, width, height);
+        p.setPen(QPen(QColor(30, 100, 95), 2));
+        p.setBrush(i == 0 ? QColor(40, 140, 130) : QColor(220, 236, 255));
+        p.drawRoundedRect(box, 6, 6);
+        p.setPen(i == 0 ? Qt::white : QColor(20, 40, 60));
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, stages[i]);
+        if (i + 1 < stages.size()) {
+            // An arrow to the next stage.
+            const double y = box.center().y();
+            const QPointF from(box.right() + 2, y);
+            const QPointF to(box.right() + gap - 2, y);
+            p.setPen(QPen(QColor(60, 60, 60), 2));
+            p.drawLine(from, to);
+            p.drawLine(to, to + QPointF(-5, -4));
+            p.drawLine(to, to + QPointF(-5, 4));
+        }
+    }
+}
+
 void DrawFrame(QPainter &p, const QRectF &r)
 {
     p.setPen(QPen(Qt::gray, 1, Qt::DashLine));
@@ -123,6 +159,8 @@ QPixmap Picture(const std::string &name, QSize size)
         DrawProgram(p, r);
     else if (name == "calibration")
         DrawCalibration(p, r);
+    else if (name == "synoptic_ovrina_x4")
+        DrawX4Synoptic(p, r);
     else if (auto it = families.find(name); it != families.end())
         DrawCamera(p, r, it->second.first, it->second.second);
     else

@@ -19,9 +19,10 @@ std::optional<std::vector<int64_t>> Numbers(std::string_view text)
     return numbers;
 }
 
+// No sensor is longer than 65535 pixels; the bound also keeps the block's end in range.
 bool ValidHead(int64_t position, int64_t count)
 {
-    return position >= 1 && count >= 1 && count <= kLongestBlock;
+    return position >= 1 && position <= 0xFFFF && count >= 1 && count <= kLongestBlock;
 }
 
 } // namespace

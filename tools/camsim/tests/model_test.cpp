@@ -166,6 +166,7 @@ TEST(AsciiCamera, CoefficientBlocksAreCheckedAndKeptWithTheirBanks)
         {"wpr=2046 3 1 2 3 0", ">OK\r"}, // the last three pixels
         {"wpr=2047 3 1 2 3 0", ">34\r"}, // past the sensor's end
         {"wpr=0 1 5 5", ">34\r"},
+        {"rpr=9223372036854775807 10 1", ">34\r"},
         {"wpr=1 11 0 0 0 0 0 0 0 0 0 0 0 0", ">34\r"}, // at most ten
         {"wpr=1 2 5 5", ">34\r"}, // a value short
         {"wpr=1 1 70000 70000", ">34\r"},

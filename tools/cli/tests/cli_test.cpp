@@ -518,6 +518,60 @@ TEST_F(CliFamilyTest, OvrinaX4Camera)
     EXPECT_EQ(Set({"CLAMP.2=90", "DIGITAL_OFFSET=-20", "CLOCK_SRC=external"}),
         "CLAMP.2=90\nDIGITAL_OFFSET=-20\nCLOCK_SRC=External\n");
     EXPECT_EQ(Sent(), (std::vector<std::string> {"cp2=90", "ncv=-20", "cls=1"}));
+
+    // An identity field goes out with the others, as "Apply" sends it.
+    EXPECT_EQ(Set({"CAMERA_ID.4=07"}), "CAMERA_ID.4=07\n");
+    EXPECT_EQ(Sent(), std::vector<std::string> {"#=QV42-R7QZ-1206C00412-000023817-07"});
+    // A serial group of the wrong length is refused with the page's message; the field shows
+    // the camera's identity again.
+    EXPECT_EQ(Set({"CAMERA_ID.3=1234"}, 2), "CAMERA_ID.3=000023817\n");
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(CliFamilyTest, OvrinaX4CoefficientsBetweenFileAndCamera)
+{
+    Start("ovrina-x4", "ovrina_x4.xml");
+    const fs::path sent = folder / "sent.txt";
+    {
+        std::ofstream file(sent, std::ios::binary);
+        for (int pixel = 1; pixel <= 25; ++pixel)
+            file << pixel << "\t" << 1000 + pixel << "\t" << (pixel == 3 ? 900 : pixel) << "\r\n";
+    }
+    CoefficientOptions options {false, sent.string(), 25};
+    camera->ClearCommands();
+    EXPECT_EQ(RunCoefficients(*session, options), 0);
+    const std::vector<std::string> commands = Sent();
+    ASSERT_EQ(commands.size(), 6u);
+    EXPECT_TRUE(commands[4].starts_with("wpr=21 5 1021 ")) << commands[4];
+    EXPECT_TRUE(commands[1].starts_with("wfp=1 10 1 2 255 4 ")) << "900 clamped to 8 bits";
+
+    // Read back into a file of the same layout.
+    const fs::path read = folder / "read.txt";
+    options = {true, read.string(), 25};
+    EXPECT_EQ(RunCoefficients(*session, options), 0);
+    const std::string text = ReadAll(read);
+    EXPECT_TRUE(text.starts_with("1\t 1001\t    1\r\n2\t 1002\t    2\r\n3\t 1003\t  255\r\n"))
+        << text;
+    EXPECT_NE(text.find("25\t 1025\t   25\r\n"), std::string::npos);
+
+    // A file shorter than the line is refused before anything is sent.
+    options = {false, sent.string(), 30};
+    camera->ClearCommands();
+    EXPECT_EQ(RunCoefficients(*session, options), 2);
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(CliTest, CoefficientsVerbReadsTheSensorWidthFromTheCamera)
+{
+    fs::copy_file(fs::path(CAMVOY_SOURCE_DIR) / "config" / "ovrina_x4.xml",
+        folder / "Config" / "ovrina_x4.xml");
+    camsim::SimulatedCamera camera("ovrina-x4");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const Result result = Run(On(camera, {"--quiet", "coefficients", "read", "all.txt"}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string text = ReadAll(folder / "all.txt");
+    EXPECT_NE(text.find("\n2048\t    0\t    0\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2048);
 }
 
 TEST_F(CliFamilyTest, DorvikCamera)
