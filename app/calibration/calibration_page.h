@@ -59,8 +59,8 @@ public:
     void SendToCamera();
     void ReadFromCamera();
 
-    uint32_t Width() const { return width_; }
-    uint32_t Lines() const { return lines_; }
+    uint32_t LineWidth() const { return width_; }
+    uint32_t LinesPerImage() const { return lines_; }
     uint32_t FormatWord() const { return formatWord_; }
     bool OffsetOnly() const { return offsetOnly_; }
     bool CoefficientsReady() const { return ready_; }

@@ -77,6 +77,9 @@ uint32_t CDorvikDriver::Attach(int32_t protocolHandle)
     CreatePages();
     connected_ = true;
     ReadCameraState();
+    // Coefficients for every pixel of the sensor, three components each.
+    calibration_->Calibration().SetGeometry(SensorWidth(), 1, 12);
+    calibration_->Calibration().SetFormat(kFormatWord);
     return 0;
 }
 
@@ -102,6 +105,8 @@ void CDorvikDriver::CreatePages()
     offset_ = add(std::make_unique<CDorvikOffsetPage>(host_, *this));
     exposure_ = add(std::make_unique<CDorvikExposurePage>(host_, *this));
     advanced_ = add(std::make_unique<CDorvikAdvancedPage>(host_, *this));
+    calibration_ = add(std::make_unique<CManualCalibrationPage>(host_, *this, *this, false));
+    calibration_->KeepWithoutDescription();
     saveRestore_ = add(std::make_unique<CSaveRestorePage>(host_, *this));
     for (const auto &page : pages_)
         sheet_.AddPage(*page);
@@ -136,6 +141,7 @@ void CDorvikDriver::DestroyPages()
     offset_ = nullptr;
     exposure_ = nullptr;
     advanced_ = nullptr;
+    calibration_ = nullptr;
     saveRestore_ = nullptr;
 }
 
@@ -359,7 +365,7 @@ uint32_t CDorvikDriver::Transfer(const std::function<uint32_t(ui::JobControl &)>
 }
 
 uint32_t CDorvikDriver::SendCoefficients(
-    const uint32_t *gains, const uint32_t *offsets, uint32_t pixelCount, uint32_t formatWord)
+    const uint32_t *gains, const uint32_t *offsets, size_t pixelCount, uint32_t formatWord)
 {
     if (!connected_)
         return core::kErrorDeviceNotConnected;
@@ -387,7 +393,7 @@ uint32_t CDorvikDriver::SendCoefficients(
 }
 
 uint32_t CDorvikDriver::ReadCoefficients(
-    uint32_t *gains, uint32_t *offsets, uint32_t pixelCount, uint32_t formatWord)
+    uint32_t *gains, uint32_t *offsets, size_t pixelCount, uint32_t formatWord)
 {
     if (!connected_)
         return core::kErrorDeviceNotConnected;

@@ -5,7 +5,9 @@
 // moves flat-field coefficients to and from the camera.
 #pragma once
 
+#include "calibration/calibration_host.h"
 #include "families/common/family_driver.h"
+#include "families/common/manual_calibration_page.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,7 +36,7 @@ class CDorvikOffsetPage;
 class CDorvikExposurePage;
 class CDorvikAdvancedPage;
 
-class CDorvikDriver : public CFamilyDriver {
+class CDorvikDriver : public CFamilyDriver, public calibration::CCalibrationHost {
 public:
     // Time-out of the settings, information and state commands.
     static constexpr uint32_t kTimeoutMs = 2000;
@@ -66,11 +68,11 @@ public:
     // --- what the manual calibration page asks of the camera ----------------------------
     // Sends pixelCount x components coefficients (3 bytes each) in one block and has the
     // camera store them; a job (Cancel is honoured before the store). 0 or the error.
-    uint32_t SendCoefficients(
-        const uint32_t *gains, const uint32_t *offsets, uint32_t pixelCount, uint32_t formatWord);
+    uint32_t SendCoefficients(const uint32_t *gains, const uint32_t *offsets, size_t pixelCount,
+        uint32_t formatWord) override;
     // Reads the camera's coefficients into the arrays (pixelCount x components each); a job.
     uint32_t ReadCoefficients(
-        uint32_t *gains, uint32_t *offsets, uint32_t pixelCount, uint32_t formatWord);
+        uint32_t *gains, uint32_t *offsets, size_t pixelCount, uint32_t formatWord) override;
     // Pixels of the camera's sensor; 0 when the camera does not say.
     uint32_t SensorWidth();
 
@@ -83,6 +85,7 @@ public:
     CDorvikOffsetPage *OffsetPage() const { return offset_; }
     CDorvikExposurePage *ExposurePage() const { return exposure_; }
     CDorvikAdvancedPage *AdvancedPage() const { return advanced_; }
+    CManualCalibrationPage *CalibrationPage() const { return calibration_; }
     CSaveRestorePage *SaveRestorePage() const { return saveRestore_; }
     const std::vector<std::unique_ptr<CFamilyPage>> &Pages() const { return pages_; }
 
@@ -109,6 +112,7 @@ private:
     CDorvikOffsetPage *offset_ = nullptr;
     CDorvikExposurePage *exposure_ = nullptr;
     CDorvikAdvancedPage *advanced_ = nullptr;
+    CManualCalibrationPage *calibration_ = nullptr;
     CSaveRestorePage *saveRestore_ = nullptr;
 };
 

@@ -42,6 +42,7 @@ void COvrinaX4Driver::CreatePages()
     AddFamilyPage(std::make_unique<COvrinaX4ContrastPage>(Host(), *this));
     AddFamilyPage(std::make_unique<CSaveRestorePage>(Host(), *this));
     AddFamilyPage(std::make_unique<COvrinaX4FactoryPage>(Host(), *this));
+    AddFamilyPage(std::make_unique<CManualCalibrationPage>(Host(), *this, *this, false));
 }
 
 void COvrinaX4Driver::FillDescriptionTable()
@@ -61,6 +62,7 @@ void COvrinaX4Driver::FillDescriptionTable()
             {DescId::SAVE_BANK, DescId::RESTORE_BANK, DescId::RESTORE_DEFAULT, DescId::SAVE_FPN,
                 DescId::RESTORE_FPN, DescId::SAVE_PRNU, DescId::RESTORE_PRNU}},
         {kFactorySlot, {DescId::ANTI_BLOOMING, DescId::CAMERA_ID, DescId::CLAMP}},
+        {kCalibrationSlot, {DescId::PRNU}},
     };
     for (const auto &row : table)
         for (DescId id : row.ids)
@@ -142,6 +144,13 @@ COvrinaX4ContrastPage *COvrinaX4Driver::ContrastPage() const
 COvrinaX4FactoryPage *COvrinaX4Driver::FactoryPage() const
 {
     return static_cast<COvrinaX4FactoryPage *>(Pages().at(kFactorySlot).get());
+}
+
+CManualCalibrationPage *COvrinaX4Driver::CalibrationPage() const
+{
+    if (Pages().size() <= kCalibrationSlot)
+        return nullptr;
+    return static_cast<CManualCalibrationPage *>(Pages()[kCalibrationSlot].get());
 }
 
 // --- commands ------------------------------------------------------------------------------
@@ -227,6 +236,9 @@ bool COvrinaX4Driver::ParseStatusLine(const char *line)
     }
     if (name == kSensorWidthCode && number && value > 0) {
         geometry_ = {static_cast<uint32_t>(value), 1, 12};
+        if (CManualCalibrationPage *page = CalibrationPage())
+            page->Calibration().SetGeometry(
+                geometry_.width, geometry_.lines, static_cast<uint16_t>(geometry_.bits));
         return true;
     }
     return false;

@@ -5,6 +5,7 @@
 
 #include "calibration/calibration_host.h"
 #include "families/common/ascii_family_driver.h"
+#include "families/common/manual_calibration_page.h"
 
 namespace camvoy::families::ovrina_x4 {
 
@@ -41,6 +42,7 @@ public:
         kContrastSlot,
         kSaveRestoreSlot,
         kFactorySlot,
+        kCalibrationSlot,
     };
 
     using CAsciiFamilyDriver::CAsciiFamilyDriver;
@@ -82,6 +84,8 @@ public:
     COvrinaX4ContrastPage *ContrastPage() const;
     CFamilyPage *SaveRestorePage() const { return Pages().at(kSaveRestoreSlot).get(); }
     COvrinaX4FactoryPage *FactoryPage() const;
+    // nullptr before the pages exist and when the description brings no PRNU entry.
+    CManualCalibrationPage *CalibrationPage() const;
 
 protected:
     void CreatePages() override;

@@ -168,7 +168,7 @@ TEST(FamilyPagesRender, Dorvik)
     qt::PropertySheetWidget tabs(sheet);
     dorvik::CDorvikDriver driver(host, sheet);
     ASSERT_EQ(driver.Attach(handle), 0u);
-    ASSERT_EQ(sheet.PageCount(), 6);
+    ASSERT_EQ(sheet.PageCount(), 7);
 
     // Odd and even gains apart, so the difference column shows something.
     ASSERT_TRUE(driver.SendText("w 193 140", false));
@@ -192,7 +192,7 @@ TEST(FamilyPagesRender, OvrinaX4)
     qt::PropertySheetWidget tabs(sheet);
     ovrina_x4::COvrinaX4Driver driver(host, sheet);
     ASSERT_EQ(driver.Open(link.handle, kConfig + "ovrina_x4.xml"), 0u);
-    ASSERT_EQ(sheet.PageCount(), 7);
+    ASSERT_EQ(sheet.PageCount(), 8);
 
     // The camera in timing mode 1, so the line period shows live.
     using Exposure = ovrina_x4::COvrinaX4ExposurePage;

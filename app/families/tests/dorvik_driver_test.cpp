@@ -69,12 +69,19 @@ protected:
     std::unique_ptr<camsim::SimulatedCamera> camera;
 };
 
-TEST_F(DorvikDriverTest, AttachShowsTheCamerasStateOnSixPages)
+TEST_F(DorvikDriverTest, AttachShowsTheCamerasStateOnSevenPages)
 {
-    ASSERT_EQ(sheet.PageCount(), 6);
-    const char *captions[] = {"Setup", "Gains", "Offset", "Exposure", "Advanced", "Save/Restore"};
-    for (int index = 0; index < 6; ++index)
+    ASSERT_EQ(sheet.PageCount(), 7);
+    const char *captions[] = {"Setup", "Gains", "Offset", "Exposure", "Advanced",
+        "Manual Calibration", "Save/Restore"};
+    for (int index = 0; index < 7; ++index)
         EXPECT_EQ(sheet.GetPage(index)->Caption(), captions[index]);
+    // The calibration page: the sensor's width, three components of 14-bit gains and 10-bit
+    // offsets.
+    calibration::CCalibrationPage &calibration = driver.CalibrationPage()->Calibration();
+    EXPECT_EQ(calibration.LineWidth(), 2048u);
+    EXPECT_EQ(calibration.FormatWord(), 0x0338C280u);
+    EXPECT_EQ(calibration.Offsets().size(), 2048u * 3);
     EXPECT_EQ(driver.GetFamily(), core::CameraFamily::DORVIK);
     EXPECT_FALSE(driver.HasStatusFlags());
 

@@ -1,4 +1,4 @@
-// The OVRINA X4 driver against the simulated OVRINA X4 camera: its seven pages with the
+// The OVRINA X4 driver against the simulated OVRINA X4 camera: its eight pages with the
 // shipped description, the common gain and offset sliders, the line period that only timing
 // mode 1 allows, the factory settings with the camera's identity and lock, its banks and
 // status flags.
@@ -79,15 +79,19 @@ protected:
     COvrinaX4Driver driver {host, sheet};
 };
 
-TEST_F(OvrinaX4, OpensSevenPagesAndEveryControlSendsItsCode)
+TEST_F(OvrinaX4, OpensEightPagesAndEveryControlSendsItsCode)
 {
     Open();
     EXPECT_EQ(driver.GetFamily(), core::CameraFamily::OVRINA_X4);
-    ASSERT_EQ(sheet.PageCount(), 7);
-    const int templates[] = {169, 166, 165, 164, 167, 155, 168};
-    for (int index = 0; index < 7; ++index)
+    ASSERT_EQ(sheet.PageCount(), 8);
+    const int templates[] = {169, 166, 165, 164, 167, 155, 168, 158};
+    for (int index = 0; index < 8; ++index)
         EXPECT_EQ(sheet.GetPage(index)->TemplateId(), templates[index]) << index;
     EXPECT_EQ(driver.Geometry().width, 2048u) << "from the state's \"ccd=\" line";
+    // The manual calibration page takes the width and the PRNU entry's formats.
+    calibration::CCalibrationPage &calibration = driver.CalibrationPage()->Calibration();
+    EXPECT_EQ(calibration.LineWidth(), 2048u);
+    EXPECT_EQ(calibration.FormatWord(), 1u << 24 | 14u << 18 | 12u << 12 | 8u << 6);
     EXPECT_EQ(driver.Geometry().lines, 1u);
     EXPECT_EQ(driver.Geometry().bits, 12u);
     EXPECT_EQ(Channels(Gain::kGainControl1), (std::vector<int> {256, 256, 256, 256}));

@@ -87,7 +87,7 @@ TEST_F(DorvikSession, ConnectsWithTheDorvikDriver)
     EXPECT_EQ(view.information->identity, "QV42-HD07CL2010-DV21450037");
     EXPECT_EQ(view.information->versions, "  Logic#1 : K05     Logic#2 : S30     MCU : L01");
     EXPECT_EQ(view.information->family, static_cast<uint32_t>(core::CameraFamily::DORVIK));
-    EXPECT_EQ(view.sheet.PageCount(), 6);
+    EXPECT_EQ(view.sheet.PageCount(), 7);
     // No identification text: pass 0 found the camera and let it go, pass 1 opened it again.
     EXPECT_EQ(Count("\xBC\xC2"), 3u); // two openings and the microcontroller version
 
