@@ -21,11 +21,13 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -128,6 +130,53 @@ TEST_F(ApplicationTest, ConnectsFromTheButtonAndShowsTheCameraInformation)
     std::string text((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(text.find("BaudRate=dword:00002580"), std::string::npos);
     EXPECT_NE(text.find("[Preferences]"), std::string::npos);
+}
+
+// Each family the program has a driver for, on its simulated camera with its shipped
+// description file: the window shows the family's pages after the connection.
+TEST_F(ApplicationTest, ConnectsToEachFamilysCameraAndShowsItsPages)
+{
+    const struct {
+        const char *profile;
+        const char *description; // nullptr: the family has none
+        std::vector<std::string> pages;
+    } cameras[] = {
+        {"selkana-color", "selkana_color.xml",
+            {"Setup", "Gain & Offset", "Exposure", "Save/Restore"}},
+        {"ovrina-x2", "ovrina_x2.xml", {"Setup", "Gain & Offset", "Exposure", "Save/Restore"}},
+        {"ovrina-x4", "ovrina_x4.xml",
+            {"Synoptic", "Setup", "Gain/Offset", "Exposure", "Contrast Exp.", "Save/Restore",
+                "Factory Settings", "Manual Calibration"}},
+        {"dorvik", nullptr,
+            {"Setup", "Gains", "Offset", "Exposure", "Advanced", "Manual Calibration",
+                "Save/Restore"}},
+    };
+    for (const auto &camera : cameras) {
+        SCOPED_TRACE(camera.profile);
+        camsim::SimulatedCamera simulated(camera.profile);
+        ASSERT_TRUE(simulated.Running()) << simulated.Error();
+        if (camera.description != nullptr)
+            fs::copy_file(fs::path(CAMVOY_SOURCE_DIR) / "config" / camera.description,
+                folder / "Config" / camera.description, fs::copy_options::overwrite_existing);
+        Application app({folder, SettingsFor(simulated)});
+        app.Show();
+        QPushButton *button = ConnectButton(app);
+        ASSERT_NE(button, nullptr);
+        MessageBoxAnswerer answerer;
+        button->click();
+        ASSERT_TRUE(testing::WaitFor([&] { return button->isChecked(); }));
+
+        std::vector<std::string> shown;
+        for (QTabWidget *tabs : app.Window().findChildren<QTabWidget *>())
+            for (int index = 0; index < tabs->count(); ++index)
+                shown.push_back(tabs->tabText(index).replace("&&", "&").toStdString());
+        for (const std::string &page : camera.pages)
+            EXPECT_NE(std::find(shown.begin(), shown.end(), page), shown.end()) << page;
+        testing::SavePng(app.Window(), QString("application_") + camera.profile);
+
+        button->click();
+        ASSERT_TRUE(testing::WaitFor([&] { return !button->isChecked(); }));
+    }
 }
 
 // Counts the paint events a widget receives.
