@@ -243,6 +243,7 @@ void CCalibrationPage::Build()
         Refresh();
         return;
     }
+    statistics_ = result.statistics;
     CAdjustmentDialog adjustment(GetHost(), result.statistics, offsetOnly_);
     GetHost().RunModal(adjustment);
 

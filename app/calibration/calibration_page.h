@@ -69,6 +69,8 @@ public:
     std::vector<uint32_t> &Gains() { return gains_; }
     std::vector<uint32_t> &Offsets() { return offsets_; }
     size_t PixelCount() const { return size_t {width_} * lines_; }
+    // The statistics the last successful build showed in its adjustment dialog.
+    const tFFCOut &LastStatistics() const { return statistics_; }
 
 protected:
     void OnInitDialog() override;
@@ -95,6 +97,7 @@ private:
     bool ready_ = false;
     std::vector<uint32_t> gains_;
     std::vector<uint32_t> offsets_;
+    tFFCOut statistics_ {};
 };
 
 } // namespace camvoy::calibration

@@ -1,7 +1,8 @@
 // `coefficients read FILE` and `coefficients send FILE`: the flat-field correction
 // coefficients between the camera and a coefficient text file, through the family driver's
 // calibration host, in the driver's own transfers (the same as the calibration page's
-// "Read from Camera" and "Send to camera").
+// "Read from Camera" and "Send to camera"). `coefficients build FILE` builds them from raw
+// image files through the family's manual calibration page and saves them.
 #include "verbs.h"
 
 #include "calibration/calibration_host.h"
@@ -9,6 +10,7 @@
 #include "core/error_display.h"
 #include "core/string_table.h"
 #include "description/camera_description.h"
+#include "families/common/manual_calibration_page.h"
 #include "families/ovrina_x4/ovrina_x4_driver.h"
 
 #include <iostream>
@@ -53,12 +55,53 @@ int Fail(const std::string &message)
     return kExitLineFailed;
 }
 
+// The family's manual calibration page, when its pages have one.
+calibration::CCalibrationPage *CalibrationPageOf(CliSession &session)
+{
+    ui::PropertySheet &sheet = session.Sheet();
+    for (int index = 0; index < sheet.PageCount(); ++index)
+        if (auto *page = dynamic_cast<families::CManualCalibrationPage *>(sheet.GetPage(index)))
+            return &page->Calibration();
+    return nullptr;
+}
+
+// The page's build from the raw files, its questions answered as --yes / --no say, and the
+// result saved as the page's "Save to file" saves it.
+int BuildCoefficients(CliSession &session, const CoefficientOptions &options)
+{
+    calibration::CCalibrationPage *page = CalibrationPageOf(session);
+    if (page == nullptr)
+        return Fail("this camera's pages have no manual calibration page");
+    if (options.dark.empty() && (options.light.empty() || page->OffsetOnly()))
+        return Fail(page->OffsetOnly() ? "give the dark file (--dark)"
+                                       : "give a dark or a light file (--dark, --light)");
+    const auto components = static_cast<uint16_t>(
+        calibration::CoefficientFormat::FromWord(page->FormatWord()).components);
+    page->SelectDarkFile({options.dark, components, options.bits, options.headerSize});
+    page->SelectLightFile({options.light, components, options.bits, options.headerSize});
+    page->Build();
+    if (!page->CoefficientsReady())
+        return Fail("no coefficients were built");
+    const tFFCOut &statistics = page->LastStatistics();
+    std::cout << "Coeff A (response): max " << statistics.responseMax << ", average "
+              << statistics.responseMean << ", min " << statistics.responseMin << "\n"
+              << "Coeff B (dark): max " << statistics.validDarkMax << ", average "
+              << statistics.validDarkMean << ", min " << statistics.validDarkMin << "\n";
+    auto *host = dynamic_cast<calibration::CCalibrationHost *>(session.Session().Driver());
+    if (const uint32_t code = host->SaveCoefficients(options.file, page->Gains().data(),
+            page->Offsets().data(), page->FormatWord(), page->PixelCount(), page->OffsetOnly()))
+        return Fail(options.file + ": " + core::ErrorText(code));
+    return kExitOk;
+}
+
 } // namespace
 
 int RunCoefficients(CliSession &session, const CoefficientOptions &options)
 {
     if (!session.Connect())
         return kExitNoConnection;
+    if (options.build)
+        return BuildCoefficients(session, options);
     families::CFamilyDriver *driver = session.Session().Driver();
     auto *host = dynamic_cast<calibration::CCalibrationHost *>(driver);
     if (host == nullptr)

@@ -79,6 +79,15 @@ int main(int argc, char **argv)
         verb->add_option("--pixels", coefficients.pixels,
             "pixels per line (default: the sensor width the camera gives)");
     }
+    auto *buildCoefficients = coefficientVerb->add_subcommand(
+        "build", "build them from raw image files as the manual calibration page does, into FILE");
+    buildCoefficients->add_option("FILE", coefficients.file, "coefficient text file")->required();
+    buildCoefficients->add_option("--dark", coefficients.dark, "raw file of dark images");
+    buildCoefficients->add_option("--light", coefficients.light, "raw file of light images");
+    buildCoefficients->add_option("--bits", coefficients.bits, "bits per component (default 12)")
+        ->check(CLI::IsMember({8, 10, 12, 16}));
+    buildCoefficients->add_option(
+        "--header", coefficients.headerSize, "bytes before the first image (default 0)");
 
     try {
         app.parse(argc, argv);
@@ -124,6 +133,7 @@ int main(int argc, char **argv)
         return RunGet(session, names);
     if (*coefficientVerb) {
         coefficients.read = static_cast<bool>(*readCoefficients);
+        coefficients.build = static_cast<bool>(*buildCoefficients);
         return RunCoefficients(session, coefficients);
     }
     return RunSet(session, assignments);

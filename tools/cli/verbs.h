@@ -33,6 +33,12 @@ struct CoefficientOptions {
     bool read = false; // from the camera into the file; otherwise the file to the camera
     std::string file;
     size_t pixels = 0; // 0: the sensor's width as the camera gives it
+    // Building from raw files instead: as the manual calibration page does it.
+    bool build = false;
+    std::string dark {};
+    std::string light {};
+    uint16_t bits = 12;
+    uint32_t headerSize = 0;
 };
 
 int RunInfo(CliSession &session, const GlobalOptions &options);

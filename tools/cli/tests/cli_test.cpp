@@ -537,7 +537,7 @@ TEST_F(CliFamilyTest, OvrinaX4CoefficientsBetweenFileAndCamera)
         for (int pixel = 1; pixel <= 25; ++pixel)
             file << pixel << "\t" << 1000 + pixel << "\t" << (pixel == 3 ? 900 : pixel) << "\r\n";
     }
-    CoefficientOptions options {false, sent.string(), 25};
+    CoefficientOptions options {.read = false, .file = sent.string(), .pixels = 25};
     camera->ClearCommands();
     EXPECT_EQ(RunCoefficients(*session, options), 0);
     const std::vector<std::string> commands = Sent();
@@ -547,7 +547,7 @@ TEST_F(CliFamilyTest, OvrinaX4CoefficientsBetweenFileAndCamera)
 
     // Read back into a file of the same layout.
     const fs::path read = folder / "read.txt";
-    options = {true, read.string(), 25};
+    options = {.read = true, .file = read.string(), .pixels = 25};
     EXPECT_EQ(RunCoefficients(*session, options), 0);
     const std::string text = ReadAll(read);
     EXPECT_TRUE(text.starts_with("1\t 1001\t    1\r\n2\t 1002\t    2\r\n3\t 1003\t  255\r\n"))
@@ -555,7 +555,7 @@ TEST_F(CliFamilyTest, OvrinaX4CoefficientsBetweenFileAndCamera)
     EXPECT_NE(text.find("25\t 1025\t   25\r\n"), std::string::npos);
 
     // A file shorter than the line is refused before anything is sent.
-    options = {false, sent.string(), 30};
+    options = {.read = false, .file = sent.string(), .pixels = 30};
     camera->ClearCommands();
     EXPECT_EQ(RunCoefficients(*session, options), 2);
     EXPECT_TRUE(Sent().empty());
@@ -572,6 +572,39 @@ TEST_F(CliTest, CoefficientsVerbReadsTheSensorWidthFromTheCamera)
     const std::string text = ReadAll(folder / "all.txt");
     EXPECT_NE(text.find("\n2048\t    0\t    0\r\n"), std::string::npos);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2048);
+}
+
+TEST_F(CliTest, CoefficientsBuiltFromRawFilesAsThePageBuildsThem)
+{
+    fs::copy_file(fs::path(CAMVOY_SOURCE_DIR) / "config" / "ovrina_x4.xml",
+        folder / "Config" / "ovrina_x4.xml");
+    camsim::SimulatedCamera camera("ovrina-x4");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    // Two images of 2048 12-bit pixels each: a flat dark level, a light level falling off
+    // towards the right.
+    for (const auto &[name, level, slope] :
+        {std::tuple {"dark.raw", 50, 0}, {"light.raw", 3000, 1}}) {
+        std::ofstream raw(folder / name, std::ios::binary);
+        for (int image = 0; image < 2; ++image)
+            for (int x = 0; x < 2048; ++x) {
+                const int value = level - slope * x / 2;
+                raw.put(static_cast<char>(value & 0xFF)).put(static_cast<char>(value >> 8));
+            }
+    }
+    const Result result = Run(On(camera,
+        {"--quiet", "coefficients", "build", "flat.txt", "--dark", (folder / "dark.raw").string(),
+            "--light", (folder / "light.raw").string()}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(
+        result.out.find("Coeff A (response): max 2950, average 2438, min 1927"), std::string::npos)
+        << result.out;
+    const std::string text = ReadAll(folder / "flat.txt");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2048);
+    // The brightest pixel needs no more than the unity gain the camera adds itself.
+    EXPECT_TRUE(text.starts_with("1\t    0\t   50\r\n")) << text.substr(0, 40);
+
+    // Without raw files there is nothing to build.
+    EXPECT_EQ(Run(On(camera, {"--quiet", "coefficients", "build", "none.txt"})).status, 2);
 }
 
 TEST_F(CliFamilyTest, DorvikCamera)
