@@ -36,7 +36,7 @@ constexpr FamilyRow kFamilies[] = {
     {CameraFamily::OVRINA_X2, ProtocolKind::AsciiFamily, core::kDetectAscii,
         Create<ovrina_x2::COvrinaX2Driver>, ovrina_x2::COvrinaX2Driver::UseOf},
     {CameraFamily::OVRINA_X4, ProtocolKind::AsciiFamily, core::kDetectAscii,
-        Create<ovrina_x4::COvrinaX4Driver>},
+        Create<ovrina_x4::COvrinaX4Driver>, ovrina_x4::COvrinaX4Driver::UseOf},
     {CameraFamily::DORVIK, ProtocolKind::Dorvik, core::kDetectDorvik,
         Create<dorvik::CDorvikDriver>},
 };

@@ -45,28 +45,48 @@ void COvrinaX4Driver::CreatePages()
     AddFamilyPage(std::make_unique<CManualCalibrationPage>(Host(), *this, *this, false));
 }
 
+namespace {
+
+// The description table: the pages take ranges with their conversion formulas.
+constexpr KeywordSlot kKeywords[] = {
+    {DescId::SYNOPTIC, COvrinaX4Driver::kSynopticSlot},
+    {DescId::PATTERN, COvrinaX4Driver::kSetupSlot},
+    {DescId::OUTPUT_FORMAT, COvrinaX4Driver::kSetupSlot},
+    {DescId::OUTPUT_MODE, COvrinaX4Driver::kSetupSlot},
+    {DescId::CLOCK_SPEED, COvrinaX4Driver::kSetupSlot},
+    {DescId::CLOCK_SRC, COvrinaX4Driver::kSetupSlot},
+    {DescId::DIGITAL_CALIB, COvrinaX4Driver::kSetupSlot},
+    {DescId::GAIN, COvrinaX4Driver::kGainSlot},
+    {DescId::OFFSET, COvrinaX4Driver::kGainSlot},
+    {DescId::TIMING_MODE, COvrinaX4Driver::kExposureSlot},
+    {DescId::INTEG_TIME, COvrinaX4Driver::kExposureSlot},
+    {DescId::LINE_PERIOD, COvrinaX4Driver::kExposureSlot},
+    {DescId::DIGITAL_GAIN, COvrinaX4Driver::kContrastSlot},
+    {DescId::DIGITAL_OFFSET, COvrinaX4Driver::kContrastSlot},
+    {DescId::SAVE_BANK, COvrinaX4Driver::kSaveRestoreSlot},
+    {DescId::RESTORE_BANK, COvrinaX4Driver::kSaveRestoreSlot},
+    {DescId::RESTORE_DEFAULT, COvrinaX4Driver::kSaveRestoreSlot},
+    {DescId::SAVE_FPN, COvrinaX4Driver::kSaveRestoreSlot},
+    {DescId::RESTORE_FPN, COvrinaX4Driver::kSaveRestoreSlot},
+    {DescId::SAVE_PRNU, COvrinaX4Driver::kSaveRestoreSlot},
+    {DescId::RESTORE_PRNU, COvrinaX4Driver::kSaveRestoreSlot},
+    {DescId::ANTI_BLOOMING, COvrinaX4Driver::kFactorySlot},
+    {DescId::CAMERA_ID, COvrinaX4Driver::kFactorySlot},
+    {DescId::CLAMP, COvrinaX4Driver::kFactorySlot},
+    {DescId::PRNU, COvrinaX4Driver::kCalibrationSlot},
+};
+
+} // namespace
+
 void COvrinaX4Driver::FillDescriptionTable()
 {
-    const struct {
-        PageSlot slot;
-        std::initializer_list<DescId> ids;
-    } table[] = {
-        {kSynopticSlot, {DescId::SYNOPTIC}},
-        {kSetupSlot,
-            {DescId::PATTERN, DescId::OUTPUT_FORMAT, DescId::OUTPUT_MODE, DescId::CLOCK_SPEED,
-                DescId::CLOCK_SRC, DescId::DIGITAL_CALIB}},
-        {kGainSlot, {DescId::GAIN, DescId::OFFSET}},
-        {kExposureSlot, {DescId::TIMING_MODE, DescId::INTEG_TIME, DescId::LINE_PERIOD}},
-        {kContrastSlot, {DescId::DIGITAL_GAIN, DescId::DIGITAL_OFFSET}},
-        {kSaveRestoreSlot,
-            {DescId::SAVE_BANK, DescId::RESTORE_BANK, DescId::RESTORE_DEFAULT, DescId::SAVE_FPN,
-                DescId::RESTORE_FPN, DescId::SAVE_PRNU, DescId::RESTORE_PRNU}},
-        {kFactorySlot, {DescId::ANTI_BLOOMING, DescId::CAMERA_ID, DescId::CLAMP}},
-        {kCalibrationSlot, {DescId::PRNU}},
-    };
-    for (const auto &row : table)
-        for (DescId id : row.ids)
-            AddDescription(id, Pages()[row.slot].get());
+    for (const KeywordSlot &row : kKeywords)
+        AddDescription(row.id, Pages()[row.slot].get());
+}
+
+KeywordUse COvrinaX4Driver::UseOf(DescId id)
+{
+    return UseIn(kKeywords, id, KeywordUse::Formula);
 }
 
 void COvrinaX4Driver::FillCommandTables()

@@ -5,6 +5,7 @@
 
 #include "calibration/calibration_host.h"
 #include "families/common/ascii_family_driver.h"
+#include "families/common/keyword_use.h"
 #include "families/common/manual_calibration_page.h"
 
 namespace camvoy::families::ovrina_x4 {
@@ -62,6 +63,8 @@ public:
     uint32_t SendCommand(const char *command, char *reply, size_t size) override;
     bool ReadCameraState() override;
     bool ParseStatusLine(const char *line) override;
+    // How the family's pages take a description keyword.
+    static KeywordUse UseOf(description::DescId id);
 
     // --- calibration host ---------------------------------------------------------------
     // Gains come out of a build with the unity gain in them; the camera adds its own.
