@@ -80,6 +80,13 @@ int main(int argc, char **argv)
             "pixels per line (default: the sensor width the camera gives)");
     }
 
+    std::string calibrationKind;
+    auto *calibrate = app.add_subcommand(
+        "calibrate", "run a calibration in the camera and wait for its end (Ctrl-C stops it)");
+    calibrate->add_option("KIND", calibrationKind, "wb (white balance), fpn or prnu")
+        ->required()
+        ->check(CLI::IsMember({"wb", "fpn", "prnu"}));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
@@ -122,6 +129,8 @@ int main(int argc, char **argv)
         return RunDiagnose(session, global);
     if (*get)
         return RunGet(session, names);
+    if (*calibrate)
+        return RunCalibrate(session, calibrationKind);
     if (*coefficientVerb) {
         coefficients.read = static_cast<bool>(*readCoefficients);
         return RunCoefficients(session, coefficients);
