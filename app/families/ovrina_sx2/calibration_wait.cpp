@@ -8,6 +8,7 @@
 #include "families/common/family_driver.h"
 #include "terminal/terminal_sink.h"
 
+#include <charconv>
 #include <thread>
 
 namespace camvoy::families::ovrina_sx2 {
@@ -67,6 +68,19 @@ const char *CalibrationCommand(CalibrationKind kind)
         return "!=6";
     }
     return "!=7";
+}
+
+uint16_t ReadStatusWord(std::string_view answer)
+{
+    while (!answer.empty() && (answer.front() == ' ' || answer.front() == '\t'))
+        answer.remove_prefix(1);
+    if (!answer.empty() && answer.front() == '+')
+        answer.remove_prefix(1);
+    int32_t value = 0;
+    if (std::from_chars(answer.data(), answer.data() + answer.size(), value).ec != std::errc())
+        return 0;
+    // The camera's word is 16 bits.
+    return static_cast<uint16_t>(value);
 }
 
 std::optional<int> StatusResult(uint16_t status)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace camvoy::ui {
 class Host;
@@ -41,6 +42,9 @@ struct CalibrationTiming {
 
 // The camera command that starts the calibration ("!=7", "!=5", "!=6").
 const char *CalibrationCommand(CalibrationKind kind);
+// The status word in a "!=4" answer, read as a signed decimal (atoi-like: what is no number
+// reads as 0, the calibration going on).
+uint16_t ReadStatusWord(std::string_view answer);
 // What a status word says: a result, or nullopt while the calibration goes on.
 std::optional<int> StatusResult(uint16_t status);
 // The kind's message with %1 replaced by the result's text ("Working..." while running).

@@ -5,6 +5,7 @@
 #include "families/common/camera_texts.h"
 #include "families/common/save_restore_page.h"
 #include "families/ovrina_sx2/auto_calibration_page.h"
+#include "families/ovrina_sx2/calibration_wait.h"
 #include "families/ovrina_sx2/ovrina_sx2_pages.h"
 #include "families/ovrina_x2/ovrina_exposure_page.h"
 
@@ -452,8 +453,7 @@ bool COvrinaSx2Driver::GetCalibrationStatus(uint16_t &status)
     std::array<char, kStatusAnswer> answer {};
     if (SendCommand("!=4", answer.data(), answer.size()) != 0)
         return false;
-    const std::optional<int32_t> value = SignedNumber(answer.data());
-    status = static_cast<uint16_t>(value.value_or(0));
+    status = ReadStatusWord(answer.data());
     return true;
 }
 

@@ -237,6 +237,10 @@ TEST(CalibrationStatus, ResultsOfTheStatusWord)
     };
     for (const auto &c : cases)
         EXPECT_EQ(StatusResult(c.status), c.result) << c.status;
+    EXPECT_EQ(ReadStatusWord("2560"), 0x0A00);
+    EXPECT_EQ(ReadStatusWord(" +2048 "), 0x0800);
+    EXPECT_EQ(ReadStatusWord("busy"), 0) << "no number: the run goes on";
+    EXPECT_EQ(ReadStatusWord("99999999999"), 0);
     EXPECT_EQ(CalibrationText(CalibrationKind::Fpn, std::nullopt),
         "\n  Computing Darkness correction : \n\n\t Working...");
 }
