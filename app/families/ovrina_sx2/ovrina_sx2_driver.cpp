@@ -294,7 +294,11 @@ uint32_t COvrinaSx2Driver::SendCommand(const char *command, char *reply, size_t 
         {"CBG=", 0, kFlagColorMatrix, Then::Nothing},
         {"CBB=", 0, kFlagColorMatrix, Then::Nothing},
         {"!=3", 0, 0, Then::ReadState},
-        // Watching a calibration changes nothing in the camera.
+        // Reading the identity, the texts or a calibration's progress changes nothing in the
+        // camera (and must not ask for a save at disconnection).
+        {"!=0", 0, 0, Then::Nothing},
+        {"!=1", 0, 0, Then::Nothing},
+        {"!=2", 0, 0, Then::Nothing},
         {"!=4", 0, 0, Then::Nothing},
         {"!=5", 0, kFlagFpn, Then::Nothing},
         {"!=6", 0, kFlagPrnu, Then::Nothing},

@@ -106,6 +106,7 @@ TEST_F(OvrinaSx2, OpensSevenPagesAndEveryControlSendsItsCode)
         << "\"20\" at positions 10 and 11 of the identity";
     EXPECT_TRUE(driver.IsInterpolatedSource()) << "\"QZ7\" at positions 5 to 7";
     EXPECT_EQ(Sent(), (Commands {"!=0"})) << "the identity says it";
+    EXPECT_EQ(driver.StatusFlags(), 0u) << "reading the identity changes nothing";
 
     using Setup = COvrinaSx2SetupPage;
     COvrinaSx2SetupPage &setup = *driver.SetupPage();
