@@ -197,7 +197,8 @@ void COvrinaSx2Driver::UpdateSensorWidth()
 {
     std::array<char, kIdentityAnswer> identity {};
     GetIdentity(identity.data(), identity.size());
-    const std::u16string text = WidenCameraText(identity.data());
+    identity_ = WidenCameraText(identity.data());
+    const std::u16string &text = identity_;
     if (text.size() < kIdentityWidthAt + 2)
         return;
     const std::u16string_view pair = std::u16string_view(text).substr(kIdentityWidthAt, 2);
@@ -216,9 +217,7 @@ void COvrinaSx2Driver::UpdateSensorWidth()
 
 bool COvrinaSx2Driver::IsInterpolatedSource() const
 {
-    std::array<char, kIdentityAnswer> identity {};
-    const_cast<COvrinaSx2Driver *>(this)->GetIdentity(identity.data(), identity.size());
-    std::u16string text = WidenCameraText(identity.data());
+    std::u16string text = identity_;
     if (text.size() < kIdentitySourceAt + kInterpolatedMark.size())
         return false;
     for (char16_t &c : text)

@@ -78,7 +78,7 @@ public:
     bool ReadCameraState() override;
     bool ParseStatusLine(const char *line) override;
     // The sensor width from the identity text (characters 10 and 11), given to the manual
-    // calibration page.
+    // calibration page; the identity is kept for IsInterpolatedSource.
     void UpdateSensorWidth();
     uint32_t SensorWidth() const { return sensorWidth_; }
 
@@ -89,6 +89,7 @@ public:
     }
 
     // --- calibration host ---------------------------------------------------------------
+    // "QZ7" at characters 5 to 7 of the identity read at open (in any case).
     bool IsInterpolatedSource() const override;
     // Gains come out of a build with the unity gain in them; the camera adds its own.
     void OnCoefficientsBuilt(
@@ -124,6 +125,7 @@ private:
     void PublishVersions();
 
     uint32_t sensorWidth_ = 0;
+    std::u16string identity_;
     std::function<void(const std::u16string &)> versionsListener_;
 };
 

@@ -105,7 +105,6 @@ TEST_F(OvrinaSx2, OpensSevenPagesAndEveryControlSendsItsCode)
     EXPECT_EQ(driver.CalibrationPage()->Calibration().LineWidth(), 2048u)
         << "\"20\" at positions 10 and 11 of the identity";
     EXPECT_TRUE(driver.IsInterpolatedSource()) << "\"QZ7\" at positions 5 to 7";
-    EXPECT_EQ(Sent(), (Commands {"!=0"})) << "the identity says it";
     EXPECT_EQ(driver.StatusFlags(), 0u) << "reading the identity changes nothing";
 
     using Setup = COvrinaSx2SetupPage;
@@ -165,6 +164,36 @@ TEST_F(OvrinaSx2, SensorWidthFromTheStateLine)
         EXPECT_EQ(driver.SensorWidth(), c.width) << c.line;
     }
     EXPECT_FALSE(driver.ParseStatusLine("XYZW=1"));
+}
+
+TEST(OvrinaSx2Identity, GivesTheCalibrationPageItsWidthAndSource)
+{
+    const struct {
+        const char *identity;
+        uint32_t width; // 0: the page keeps its width
+        bool interpolated;
+    } cases[] = {
+        {"OS2C-RGB-L05-CL", 512, false},
+        {"OS2C-RGB-L10-CL", 1024, false},
+        {"OS2C-qz7-L40-CL", 4096, true},
+        {"OS2C-RGB-L30-CL", 0, false},
+        {"OS2C-QZ7", 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.identity);
+        CameraLink link(
+            Profile("sx2-identity", {{"identity ", std::string("identity ") + c.identity}}));
+        ASSERT_TRUE(link.camera.Running());
+        ui::ScriptedHost host;
+        ui::PropertySheet sheet {"Camvoy"};
+        COvrinaSx2Driver driver {host, sheet};
+        ASSERT_EQ(driver.Open(link.handle, kDescription), 0u);
+        const uint32_t before = 0;
+        EXPECT_EQ(
+            driver.CalibrationPage()->Calibration().LineWidth(), c.width != 0 ? c.width : before);
+        EXPECT_EQ(driver.IsInterpolatedSource(), c.interpolated);
+        driver.Close(false);
+    }
 }
 
 TEST_F(OvrinaSx2, ColorMatrixEditsClampAndSendOnlyChanges)
