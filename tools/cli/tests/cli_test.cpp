@@ -634,6 +634,19 @@ TEST_F(CliTest, CalibrateRunsTheCamerasCalibrationToItsEnd)
     EXPECT_NE(std::find(commands.begin(), commands.end(), "!=7"), commands.end());
     EXPECT_EQ(camera.Commands().back(), "!=3") << "the new colour gains are read";
     EXPECT_EQ(Run(On(camera, {"calibrate", "dark"})).status, 64);
+
+    // Ctrl-C while the camera works asks it to stop.
+    camera.ClearCommands();
+    std::string command = "cd " + Quote(folder.string())
+        + " && timeout --preserve-status -s INT 0.7 " + Quote(CAMVOY_CLI);
+    for (const std::string &arg : On(camera, {"--quiet", "calibrate", "fpn"}))
+        command += " " + Quote(arg);
+    const int raw = std::system((command + " >stdout 2>stderr").c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_NE(ReadAll(folder / "stdout").find("Cancelled by user"), std::string::npos)
+        << ReadAll(folder / "stdout");
+    const std::vector<std::string> stopped = camera.Commands();
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), "!=9"), stopped.end());
 }
 
 TEST_F(CliFamilyTest, DorvikCamera)
