@@ -1,11 +1,13 @@
 // Camera state answers are untrusted: any "!=3" answer, line by line as the drivers read it,
-// through the SELKANA, OVRINA X2 and OVRINA X4 status-line parsers, on pages built from the
-// shipped description files (strip counts and texts, hexadecimal gains, clocks from two rate
-// lists, common sliders over four channels, the sensor width).
+// through the SELKANA, OVRINA X2, OVRINA X4 and OVRINA SX2 status-line parsers, on pages
+// built from the shipped description files (strip counts and texts, hexadecimal gains, clocks
+// from two rate lists, common sliders over four channels, the sensor width, the colour
+// matrix).
 // The drivers open once on simulated cameras (the protocol library asks for the camera's
 // identity before it gives a handle); each input then goes straight to the parsers.
 #include "families/common/ascii_family_driver.h"
 #include "families/common/camera_texts.h"
+#include "families/ovrina_sx2/ovrina_sx2_driver.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
 #include "families/ovrina_x4/ovrina_x4_driver.h"
 #include "families/selkana/selkana_driver.h"
@@ -62,6 +64,8 @@ const std::vector<std::unique_ptr<Family>> &Families()
         made.push_back(Open<families::selkana::CSelkanaDriver>("selkana", "selkana_bw.xml"));
         made.push_back(Open<families::ovrina_x2::COvrinaX2Driver>("ovrina-x2", "ovrina_x2.xml"));
         made.push_back(Open<families::ovrina_x4::COvrinaX4Driver>("ovrina-x4", "ovrina_x4.xml"));
+        made.push_back(Open<families::ovrina_sx2::COvrinaSx2Driver>(
+            "ovrina-sx2", "ovrina_sx2_interpolated.xml"));
         return made;
     }();
     return families;

@@ -2,6 +2,7 @@
 
 #include "families/common/ascii_family_driver.h"
 #include "families/dorvik/dorvik_driver.h"
+#include "families/ovrina_sx2/ovrina_sx2_driver.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
 #include "families/ovrina_x4/ovrina_x4_driver.h"
 #include "families/selkana/selkana_driver.h"
@@ -35,6 +36,8 @@ constexpr FamilyRow kFamilies[] = {
         Create<selkana::CSelkanaDriver>, selkana::CSelkanaDriver::UseOf},
     {CameraFamily::OVRINA_X2, ProtocolKind::AsciiFamily, core::kDetectAscii,
         Create<ovrina_x2::COvrinaX2Driver>, ovrina_x2::COvrinaX2Driver::UseOf},
+    {CameraFamily::OVRINA_SX2, ProtocolKind::AsciiFamily, core::kDetectAscii,
+        Create<ovrina_sx2::COvrinaSx2Driver>, ovrina_sx2::COvrinaSx2Driver::UseOf},
     {CameraFamily::OVRINA_X4, ProtocolKind::AsciiFamily, core::kDetectAscii,
         Create<ovrina_x4::COvrinaX4Driver>, ovrina_x4::COvrinaX4Driver::UseOf},
     {CameraFamily::DORVIK, ProtocolKind::Dorvik, core::kDetectDorvik,

@@ -11,6 +11,7 @@
 #include "core/string_table.h"
 #include "description/camera_description.h"
 #include "families/common/manual_calibration_page.h"
+#include "families/ovrina_sx2/ovrina_sx2_driver.h"
 #include "families/ovrina_x4/ovrina_x4_driver.h"
 
 #include <iostream>
@@ -46,6 +47,8 @@ size_t SensorPixels(families::CFamilyDriver &driver)
 {
     if (auto *x4 = dynamic_cast<families::ovrina_x4::COvrinaX4Driver *>(&driver))
         return x4->Geometry().width;
+    if (auto *sx2 = dynamic_cast<families::ovrina_sx2::COvrinaSx2Driver *>(&driver))
+        return sx2->SensorWidth();
     return 0;
 }
 

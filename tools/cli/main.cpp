@@ -89,6 +89,13 @@ int main(int argc, char **argv)
     buildCoefficients->add_option(
         "--header", coefficients.headerSize, "bytes before the first image (default 0)");
 
+    std::string calibrationKind;
+    auto *calibrate = app.add_subcommand(
+        "calibrate", "run a calibration in the camera and wait for its end (Ctrl-C stops it)");
+    calibrate->add_option("KIND", calibrationKind, "wb (white balance), fpn or prnu")
+        ->required()
+        ->check(CLI::IsMember({"wb", "fpn", "prnu"}));
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &error) {
@@ -131,6 +138,8 @@ int main(int argc, char **argv)
         return RunDiagnose(session, global);
     if (*get)
         return RunGet(session, names);
+    if (*calibrate)
+        return RunCalibrate(session, calibrationKind);
     if (*coefficientVerb) {
         coefficients.read = static_cast<bool>(*readCoefficients);
         coefficients.build = static_cast<bool>(*buildCoefficients);

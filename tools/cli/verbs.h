@@ -49,5 +49,7 @@ int RunDiagnose(CliSession &session, const GlobalOptions &options);
 int RunGet(CliSession &session, const std::vector<std::string> &names);
 int RunSet(CliSession &session, const std::vector<std::string> &assignments);
 int RunCoefficients(CliSession &session, const CoefficientOptions &options);
+// `kind`: wb, fpn or prnu. 0 when the calibration completed (with or without a warning).
+int RunCalibrate(CliSession &session, const std::string &kind);
 
 } // namespace camvoy::cli

@@ -5,6 +5,7 @@
 #include "description/description_catalogue.h"
 #include "families/common/camera_texts.h"
 #include "families/common/family_driver.h"
+#include "families/ovrina_sx2/ovrina_sx2_driver.h"
 
 #include "camvoy/text.h"
 #include "camvoy/ui/events.h"
@@ -118,6 +119,9 @@ uint32_t CameraSession::CreateDriver(const families::FamilyRow *row, const Probe
         return result;
     }
     driver_ = std::move(driver);
+    // The camera's version words change with each calibration it runs (its "!=8").
+    if (auto *sx2 = dynamic_cast<families::ovrina_sx2::COvrinaSx2Driver *>(driver_.get()))
+        sx2->SetVersionsListener([this](const std::u16string &) { FillInformationPage(); });
     kind_ = row->kind;
     descriptionPath_ = descriptionPath;
     return 0;

@@ -50,11 +50,13 @@ AsciiCamera::AsciiCamera(AsciiProfile profile)
     current_ = factory_;
     powerUp_ = factory_;
     for (const auto &store : profile_.coefficients) {
-        coefficients_[store.group].assign(static_cast<size_t>(store.pixels), 0);
+        coefficients_[store.group].assign(
+            static_cast<size_t>(store.pixels + (store.bases ? 2 : 0)), 0);
     }
     powerUpCoefficients_ = coefficients_;
     identity_ = profile_.identity;
     locked_ = profile_.locked;
+    calibrationStatus_ = profile_.calibration.status;
 }
 
 std::vector<Exchange> AsciiCamera::Receive(std::string_view bytes)
@@ -179,6 +181,21 @@ std::string AsciiCamera::RunQuery(const AsciiQuery &query)
     case AsciiQuery::Action::Restore:
         Apply(GroupOf(powerUp_, query.argument));
         return Ok({});
+    case AsciiQuery::Action::Calibrate:
+        runKind_ = query.argument;
+        runEnds_ = std::chrono::steady_clock::now()
+            + std::chrono::milliseconds(profile_.calibration.runMs);
+        return Ok({});
+    case AsciiQuery::Action::CalibrationStatus:
+        return CalibrationStatus();
+    case AsciiQuery::Action::Abort:
+        if (runEnds_) {
+            runEnds_.reset();
+            calibrationStatus_ = 0x0100;
+        }
+        return Ok({});
+    case AsciiQuery::Action::Refuse:
+        return Error(static_cast<int>(ParseDecimal(query.argument).value_or(kUnknownCommand)));
     }
     return Error(kUnknownCommand);
 }
@@ -312,13 +329,36 @@ void AsciiCamera::UseCoefficientBank(const AsciiBank &bank, int64_t number)
     }
 }
 
+std::string AsciiCamera::CalibrationStatus()
+{
+    if (runEnds_ && std::chrono::steady_clock::now() < *runEnds_) {
+        return Ok("0");
+    }
+    if (runEnds_) {
+        runEnds_.reset();
+        calibrationStatus_ = profile_.calibration.status;
+        if (runKind_ == "wb") {
+            for (const auto &[code, value] : profile_.calibration.whiteBalance) {
+                current_[code] = value;
+            }
+        }
+    }
+    return Ok(std::to_string(calibrationStatus_));
+}
+
+bool AsciiCamera::BlockFits(const AsciiCoefficients &store, int64_t position, int64_t count)
+{
+    if (position - 1 + count <= store.pixels) {
+        return true;
+    }
+    return store.bases && position == store.pixels + 1 && count == 2;
+}
+
 std::string AsciiCamera::WriteBlock(const AsciiCoefficients &store, std::string_view value)
 {
     const auto block = ParseBlockWrite(value);
     Coefficients &values = coefficients_[store.group];
-    if (!block
-        || block->position - 1 + static_cast<int64_t>(block->values.size())
-            > static_cast<int64_t>(values.size())) {
+    if (!block || !BlockFits(store, block->position, static_cast<int64_t>(block->values.size()))) {
         return Error(kValueOutOfRange);
     }
     // A block spoilt on the line is refused whole.
@@ -332,9 +372,13 @@ std::string AsciiCamera::WriteBlock(const AsciiCoefficients &store, std::string_
 
 std::string AsciiCamera::ReadBlock(const AsciiCoefficients &store, std::string_view value)
 {
-    const auto block = ParseBlockRead(value);
+    auto block = ParseBlockRead(value);
+    // The base pair is asked for without the check flag and answered with its check.
+    if (!block && store.bases) {
+        block = ParseBlockRead(std::string(value) + "1");
+    }
     const Coefficients &values = coefficients_[store.group];
-    if (!block || block->position - 1 + block->count > static_cast<int64_t>(values.size())) {
+    if (!block || !BlockFits(store, block->position, block->count)) {
         return Error(kValueOutOfRange);
     }
     const auto first = values.begin() + static_cast<std::ptrdiff_t>(block->position - 1);

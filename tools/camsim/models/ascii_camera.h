@@ -5,6 +5,7 @@
 #include "models/ascii_profile.h"
 #include "models/camera_model.h"
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,6 +41,9 @@ private:
     void UseCoefficientBank(const AsciiBank &bank, int64_t number);
     std::string WriteBlock(const AsciiCoefficients &store, std::string_view value);
     std::string ReadBlock(const AsciiCoefficients &store, std::string_view value);
+    // A block that lies within the pixels, or the base pair of a store that has one.
+    static bool BlockFits(const AsciiCoefficients &store, int64_t position, int64_t count);
+    std::string CalibrationStatus();
     std::string Identify(std::string_view value);
     std::string Lock(std::string_view value);
     bool Guarded(const std::string &code) const;
@@ -62,6 +66,10 @@ private:
     bool locked_ = false;
     std::string pending_; // bytes of a command not yet closed
     bool overflow_ = false;
+    // The calibration run going on, if any, and the status word it left.
+    std::optional<std::chrono::steady_clock::time_point> runEnds_;
+    std::string runKind_;
+    int64_t calibrationStatus_ = 0;
 };
 
 } // namespace camsim

@@ -75,6 +75,10 @@ public:
             return Identify(Words(rest));
         } else if (directive == "lock") {
             return Lock(Words(rest));
+        } else if (directive == "calibration") {
+            return Calibration(Words(rest));
+        } else if (directive == "whitebalance") {
+            return WhiteBalance(Words(rest));
         } else if (directive == "locked") {
             profile_.locked = true;
         } else if (directive == "fifo") {
@@ -254,7 +258,10 @@ private:
                 {"software", AsciiQuery::Action::Software}, {"state", AsciiQuery::Action::State},
                 {"versions", AsciiQuery::Action::Versions}, {"ok", AsciiQuery::Action::Ok},
                 {"answer", AsciiQuery::Action::Answer}, {"save", AsciiQuery::Action::Save},
-                {"factory", AsciiQuery::Action::Factory}, {"restore", AsciiQuery::Action::Restore}};
+                {"factory", AsciiQuery::Action::Factory}, {"restore", AsciiQuery::Action::Restore},
+                {"calibrate", AsciiQuery::Action::Calibrate},
+                {"calibration", AsciiQuery::Action::CalibrationStatus},
+                {"abort", AsciiQuery::Action::Abort}, {"refuse", AsciiQuery::Action::Refuse}};
         AsciiQuery query;
         query.number = NextWord(rest);
         const auto action = kActions.find(NextWord(rest));
@@ -268,6 +275,9 @@ private:
             || query.action == AsciiQuery::Action::Restore;
         if (needsGroup && !KnownGroup(query.argument)) {
             return false;
+        }
+        if (query.action == AsciiQuery::Action::Refuse && !ParseDecimal(query.argument)) {
+            return Fail("refuse takes the error status");
         }
         if (!queryNumbers_.insert(query.number).second) {
             return Fail("query " + query.number + " given twice");
@@ -309,8 +319,9 @@ private:
 
     bool Coefficients(const std::vector<std::string_view> &words)
     {
-        if (words.size() != 4) {
-            return Fail("coefficients takes GROUP WRITE READ PIXELS");
+        const bool bases = words.size() == 5 && words[4] == "bases";
+        if (words.size() != 4 && !bases) {
+            return Fail("coefficients takes GROUP WRITE READ PIXELS [bases]");
         }
         if (!KnownGroup(words[0]) || !NewCode(words[1]) || !NewCode(words[2])) {
             return false;
@@ -320,7 +331,32 @@ private:
             return Fail("a coefficient store holds 1 to 65535 pixels");
         }
         profile_.coefficients.push_back(
-            {std::string(words[0]), std::string(words[1]), std::string(words[2]), *pixels});
+            {std::string(words[0]), std::string(words[1]), std::string(words[2]), *pixels, bases});
+        return true;
+    }
+
+    bool Calibration(const std::vector<std::string_view> &words)
+    {
+        const auto runMs = words.size() == 2 ? ParseDecimal(words[0]) : std::nullopt;
+        const auto status = words.size() == 2 ? ParseDecimal(words[1]) : std::nullopt;
+        if (!runMs || !status || *runMs < 0 || *runMs > 600000 || *status < 0 || *status > 0xFFFF) {
+            return Fail("calibration takes MS (0 to 600000) and STATUS (0 to 65535)");
+        }
+        profile_.calibration.runMs = *runMs;
+        profile_.calibration.status = *status;
+        return true;
+    }
+
+    bool WhiteBalance(const std::vector<std::string_view> &words)
+    {
+        for (std::string_view word : words) {
+            const size_t equals = word.find('=');
+            if (equals == std::string_view::npos || equals == 0) {
+                return Fail("whitebalance takes CODE=VALUE words");
+            }
+            profile_.calibration.whiteBalance.emplace_back(
+                std::string(word.substr(0, equals)), std::string(word.substr(equals + 1)));
+        }
         return true;
     }
 

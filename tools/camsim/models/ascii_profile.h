@@ -14,7 +14,10 @@
 //   group NAME CODE...       settings saved and restored together (others form "config")
 //   query N ACTION [ARG]     what "!=N" does: identity, info, software, state, versions,
 //                            ok, answer TEXT, save GROUP, factory GROUP, restore GROUP
-//                            (what the last save stored)
+//                            (what the last save stored), calibrate KIND (starts a
+//                            calibration run: wb, fpn or prnu), calibration (the status
+//                            word: 0 while a run goes on), abort (stops the run), refuse N
+//                            (answers the error status N)
 //   save CODE GROUP FIRST LAST      "CODE=n" saves GROUP into bank n
 //   restore CODE GROUP FIRST LAST   "CODE=n" restores bank n; bank 0 is the factory state
 //   strips COUNT TEXT        TEXT holds "start/stop/" pairs, ascending, within its setting's
@@ -28,6 +31,11 @@
 //                            values from 1-based pixel p, "READ=p n 1" answers
 //                            "v1 .. vn check" ("READ=p n 0" leaves the check out); the check
 //                            is the 16-bit exclusive-or of the values
+//   coefficients GROUP WRITE READ PIXELS bases
+//                            the same, with a base pair after the last pixel: a block of
+//                            two at PIXELS + 1 ("READ=p 2 " answers with the check)
+//   calibration MS STATUS    a calibration run lasts MS; the status word then reads STATUS
+//   whitebalance CODE=VALUE...   settings a white balance run leaves behind
 //   identify CODE MAXLEN     "CODE=TEXT" replaces the identity; TEXT is a part number and
 //                            three serial groups of 10, 9 and 2 characters joined by "-"
 //   lock CODE STATUS GUARDED...   "CODE=0" locks the camera for good: the status line
@@ -69,7 +77,11 @@ struct AsciiQuery {
         Answer,
         Save,
         Factory,
-        Restore
+        Restore,
+        Calibrate,
+        CalibrationStatus,
+        Abort,
+        Refuse
     };
     std::string number;
     Action action = Action::Ok;
@@ -97,6 +109,14 @@ struct AsciiCoefficients {
     std::string write;
     std::string read;
     int64_t pixels = 0;
+    bool bases = false; // two more values after the last pixel
+};
+
+// How the camera's own calibration runs go.
+struct AsciiCalibration {
+    int64_t runMs = 0;
+    int64_t status = 0x0800;
+    std::vector<std::pair<std::string, std::string>> whiteBalance;
 };
 
 // The factory lock: once locked, the camera hides a status line and refuses some commands.
@@ -121,6 +141,7 @@ struct AsciiProfile {
     int64_t identityLength = 0;
     std::optional<AsciiLock> lock;
     bool locked = false;
+    AsciiCalibration calibration;
 
     const AsciiSetting *FindSetting(std::string_view code) const;
     const AsciiQuery *FindQuery(std::string_view number) const;

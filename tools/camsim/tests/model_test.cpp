@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace camsim {
 namespace {
 
@@ -111,6 +114,34 @@ TEST(AsciiCamera, SaveFactoryAndPowerCycle)
     EXPECT_EQ(StateValue(camera, "G"), "100") << "factory restore";
     camera.PowerCycle();
     EXPECT_EQ(StateValue(camera, "G"), "200") << "a factory restore is not saved";
+}
+
+TEST(AsciiCamera, CalibrationRunsKeepTheStatusBusyThenReport)
+{
+    ProfileError error;
+    auto profile = ParseAsciiProfile(
+        std::string(BuiltInProfile("ovrina-sx2")) + "calibration 30 2560\n", &error);
+    ASSERT_TRUE(profile) << error.message;
+    AsciiCamera camera(*profile);
+    EXPECT_EQ(Send(camera, "!=4"), "2560\r>OK\r") << "the last run's word";
+    EXPECT_EQ(Send(camera, "!=7"), ">OK\r");
+    EXPECT_EQ(Send(camera, "!=4"), "0\r>OK\r") << "busy";
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(Send(camera, "!=4"), "2560\r>OK\r");
+    EXPECT_EQ(StateValue(camera, "J"), "301") << "a white balance leaves new colour gains";
+    EXPECT_EQ(Send(camera, "!=5"), ">OK\r");
+    EXPECT_EQ(Send(camera, "!=9"), ">OK\r");
+    EXPECT_EQ(Send(camera, "!=4"), "256\r>OK\r") << "an aborted run failed";
+}
+
+TEST(AsciiCamera, TheBasePairFollowsTheLastPixel)
+{
+    AsciiCamera camera = Camera("ovrina-sx2");
+    EXPECT_EQ(Send(camera, "WFP=2049 2 10 20 30"), ">OK\r");
+    EXPECT_EQ(Send(camera, "RFP=2049 2 "), "10 20 30\r>OK\r");
+    EXPECT_EQ(Send(camera, "WFP=2049 2 10 20 31"), ">35\r");
+    EXPECT_EQ(Send(camera, "WFP=2045 10 0 0 0 0 0 0 0 0 0 0 0"), ">34\r") << "past the pixels";
+    EXPECT_EQ(Send(camera, "WPR=2049 2 10 20 30"), ">34\r") << "the gains have no pair";
 }
 
 TEST(AsciiCamera, PowerCycleForgetsHalfACommand)
@@ -297,6 +328,11 @@ TEST(Profiles, MalformedProfilesAreRefusedWithTheirLine)
         {"group g\ncoefficients g w r 0\n", 2, "1 to 65535"},
         {"identify # 10\n", 1, "MAXLEN"},
         {"lock *\n", 1, "CODE STATUS"},
+        {"calibration 10\n", 1, "MS"},
+        {"calibration 10 70000\n", 1, "STATUS"},
+        {"whitebalance J\n", 1, "CODE=VALUE"},
+        {"query 9 refuse no\n", 1, "error status"},
+        {"group g\ncoefficients g w r 10 more\n", 2, "[bases]"},
     };
     for (const auto &c : cases) {
         ProfileError error;

@@ -156,14 +156,14 @@ TEST_F(CliTest, InfoSendAndDiagnoseOfTheDorvikCamera)
 
 TEST_F(CliTest, InfoNamesTheFamilyOfTheShippedDescriptions)
 {
-    for (const char *file :
-        {"selkana_bw.xml", "selkana_color.xml", "ovrina_x2.xml", "ovrina_x4.xml"})
+    for (const char *file : {"selkana_bw.xml", "selkana_color.xml", "ovrina_x2.xml",
+             "ovrina_x4.xml", "ovrina_sx2_interpolated.xml"})
         fs::copy_file(fs::path(CAMVOY_SOURCE_DIR) / "config" / file, folder / "Config" / file);
     const struct {
         const char *profile;
         const char *family;
     } cameras[] = {{"selkana", "SELKANA"}, {"selkana-color", "SELKANA"}, {"ovrina-x2", "OVRINA_X2"},
-        {"ovrina-x4", "OVRINA_X4"}};
+        {"ovrina-x4", "OVRINA_X4"}, {"ovrina-sx2", "OVRINA_SX2"}};
     for (const auto &camera : cameras) {
         camsim::SimulatedCamera simulated(camera.profile);
         ASSERT_TRUE(simulated.Running()) << simulated.Error();
@@ -605,6 +605,81 @@ TEST_F(CliTest, CoefficientsBuiltFromRawFilesAsThePageBuildsThem)
 
     // Without raw files there is nothing to build.
     EXPECT_EQ(Run(On(camera, {"--quiet", "coefficients", "build", "none.txt"})).status, 2);
+}
+
+TEST_F(CliFamilyTest, OvrinaSx2Camera)
+{
+    Start("ovrina-sx2", "ovrina_sx2_interpolated.xml");
+    EXPECT_EQ(Get(),
+        "PATTERN=0\n"
+        "FRAME_RATE=20 MHz\n"
+        "OUTPUT_NUMBER=RGB, 3 x 8 bits\n"
+        "OUTPUT_FORMAT=1 tap\n"
+        "SPECIAL_MODE=Normal\n"
+        "GAIN=64\n"
+        "CONT_EXP_GAIN=256\n"
+        "CONT_EXP_OFFSET=0\n"
+        "CHANNEL_GAINS.1=128\n"
+        "CHANNEL_GAINS.2=128\n"
+        "CHANNEL_OFFSETS.1=16\n"
+        "CHANNEL_OFFSETS.2=16\n"
+        "TIMING_MODE=Free run\n"
+        "INTEG_TIME=100 µs\n"
+        "COLOR_MATRIX.1=0\n"
+        "COLOR_MATRIX.2=1024\n"
+        "COLOR_MATRIX.3=0\n"
+        "COLOR_MATRIX.4=0\n"
+        "COLOR_MATRIX.5=0\n"
+        "COLOR_MATRIX.6=1024\n"
+        "COLOR_MATRIX.7=0\n"
+        "COLOR_MATRIX.8=0\n"
+        "COLOR_MATRIX.9=0\n"
+        "COLOR_MATRIX.10=1024\n"
+        "COLOR_GAINS.1=256\n"
+        "COLOR_GAINS.2=256\n"
+        "COLOR_GAINS.3=256\n");
+
+    // The matrix elements wait for the matrix to be switched on (the first control).
+    Set({"COLOR_MATRIX.3=-100"}, 2);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(Set({"COLOR_MATRIX.1=1", "COLOR_MATRIX.3=-100", "COLOR_MATRIX.4=9000"}),
+        "COLOR_MATRIX.1=1\nCOLOR_MATRIX.3=-100\nCOLOR_MATRIX.4=4096\n");
+    EXPECT_EQ(Sent(), (std::vector<std::string> {"N=1", "CRG=-100", "CRB=4096"}));
+    EXPECT_EQ(Set({"PATTERN=2", "FRAME_RATE=40 MHz", "COLOR_GAINS.3=300", "INTEG_TIME=250",
+                  "CONT_EXP_OFFSET=-7"}),
+        "PATTERN=2\nFRAME_RATE=40 MHz\nCOLOR_GAINS.3=300\nINTEG_TIME=250 µs\n"
+        "CONT_EXP_OFFSET=-7\n");
+    EXPECT_EQ(Sent(), (std::vector<std::string> {"T=2", "H=2", "L=300", "I=250", "Q=-7"}));
+}
+
+TEST_F(CliTest, CalibrateRunsTheCamerasCalibrationToItsEnd)
+{
+    fs::copy_file(fs::path(CAMVOY_SOURCE_DIR) / "config" / "ovrina_sx2_interpolated.xml",
+        folder / "Config" / "ovrina_sx2_interpolated.xml");
+    camsim::SimulatedCamera camera("ovrina-sx2");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const Result result = Run(On(camera, {"--quiet", "calibrate", "wb"}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+        "  Computing White balance : \n  Working...\n"
+        "  Computing White balance : \n  Calibration completed successfully\n");
+    const std::vector<std::string> commands = camera.Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "!=7"), commands.end());
+    EXPECT_EQ(camera.Commands().back(), "!=3") << "the new colour gains are read";
+    EXPECT_EQ(Run(On(camera, {"calibrate", "dark"})).status, 64);
+
+    // Ctrl-C while the camera works asks it to stop.
+    camera.ClearCommands();
+    std::string command = "cd " + Quote(folder.string())
+        + " && timeout --preserve-status -s INT 0.7 " + Quote(CAMVOY_CLI);
+    for (const std::string &arg : On(camera, {"--quiet", "calibrate", "fpn"}))
+        command += " " + Quote(arg);
+    const int raw = std::system((command + " >stdout 2>stderr").c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+    EXPECT_NE(ReadAll(folder / "stdout").find("Cancelled by user"), std::string::npos)
+        << ReadAll(folder / "stdout");
+    const std::vector<std::string> stopped = camera.Commands();
+    EXPECT_NE(std::find(stopped.begin(), stopped.end(), "!=9"), stopped.end());
 }
 
 TEST_F(CliFamilyTest, DorvikCamera)
