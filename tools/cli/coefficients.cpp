@@ -10,9 +10,8 @@
 #include "core/error_display.h"
 #include "core/string_table.h"
 #include "description/camera_description.h"
+#include "families/common/family_driver.h"
 #include "families/common/manual_calibration_page.h"
-#include "families/ovrina_sx2/ovrina_sx2_driver.h"
-#include "families/ovrina_x4/ovrina_x4_driver.h"
 
 #include <iostream>
 #include <vector>
@@ -40,16 +39,6 @@ uint32_t DescribedFormat(const std::string &path)
     wide.gainWidth = 16;
     wide.offsetWidth = 16;
     return wide.Word();
-}
-
-// The sensor's width, as the driver read it from the camera.
-size_t SensorPixels(families::CFamilyDriver &driver)
-{
-    if (auto *x4 = dynamic_cast<families::ovrina_x4::COvrinaX4Driver *>(&driver))
-        return x4->Geometry().width;
-    if (auto *sx2 = dynamic_cast<families::ovrina_sx2::COvrinaSx2Driver *>(&driver))
-        return sx2->SensorWidth();
-    return 0;
 }
 
 int Fail(const std::string &message)
@@ -109,10 +98,17 @@ int RunCoefficients(CliSession &session, const CoefficientOptions &options)
     auto *host = dynamic_cast<calibration::CCalibrationHost *>(driver);
     if (host == nullptr)
         return Fail("this camera's family keeps no correction coefficients");
-    const size_t pixels = options.pixels != 0 ? options.pixels : SensorPixels(*driver);
+    // The manual calibration page knows the sensor's width and the coefficients' format as
+    // the driver set them up.
+    const calibration::CCalibrationPage *page = CalibrationPageOf(session);
+    const size_t pixels = options.pixels != 0 ? options.pixels
+        : page != nullptr                     ? page->PixelCount()
+                                              : 0;
     if (pixels == 0)
         return Fail("the camera did not say its width: give --pixels");
-    const uint32_t format = DescribedFormat(session.Session().DescriptionPath());
+    const uint32_t format = page != nullptr && page->FormatWord() != 0
+        ? page->FormatWord()
+        : DescribedFormat(session.Session().DescriptionPath());
     const uint32_t components
         = std::max(1u, calibration::CoefficientFormat::FromWord(format).components);
     std::vector<uint32_t> gains(pixels * components);

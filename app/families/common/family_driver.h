@@ -10,6 +10,7 @@
 #include "families/common/command_code.h"
 
 #include <cstddef>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -84,7 +85,9 @@ public:
 protected:
     int32_t handle_ = -1;
     bool connected_ = false;
-    uint32_t statusFlags_ = 0;
+    // Atomic: a camera-run calibration raises its bits from the job's worker thread while the
+    // window reads them.
+    std::atomic<uint32_t> statusFlags_ = 0;
     terminal::CTerminalSink *sink_ = nullptr;
 };
 
