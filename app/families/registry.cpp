@@ -4,6 +4,7 @@
 #include "families/dorvik/dorvik_driver.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
 #include "families/ovrina_x4/ovrina_x4_driver.h"
+#include "families/pyral/pyral_driver.h"
 #include "families/selkana/selkana_driver.h"
 
 namespace camvoy::families {
@@ -39,6 +40,8 @@ constexpr FamilyRow kFamilies[] = {
         Create<ovrina_x4::COvrinaX4Driver>},
     {CameraFamily::DORVIK, ProtocolKind::Dorvik, core::kDetectDorvik,
         Create<dorvik::CDorvikDriver>},
+    {CameraFamily::PYRAL, ProtocolKind::Binary, core::kDetectPyral, Create<pyral::CPyralDriver>,
+        pyral::CPyralDriver::UseOf},
 };
 
 } // namespace
