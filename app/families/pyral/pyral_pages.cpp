@@ -170,13 +170,14 @@ std::vector<std::pair<int, int32_t>> SourceButtons(int first, int count)
 
 } // namespace
 
-// The sensor choices come with PATTERN, the two test images with TEST_IMAGE; the page sends
-// the two fields of the choice itself.
+// The image sources are one radio group that PATTERN brings; its two test images show only
+// when TEST_IMAGE is described too. The page sends the two fields of the choice itself.
 CPyralSetupPage::CPyralSetupPage(ui::Host &host, CFamilyDriver &driver)
     : CPyralPage(host, driver, kTemplateId, "Setup", 400, 210, SetupControls(),
         {
-            {DescId::PATTERN, Kind::Radio, 0, 0, kSourceGroup, {}, SourceButtons(0, 3), 0, 0},
-            {DescId::TEST_IMAGE, Kind::Radio, 0, 0, kSourceGroup, {}, SourceButtons(3, 5), 0, 0},
+            {DescId::PATTERN, Kind::Radio, 0, 0, kSourceGroup, {}, SourceButtons(0, 5), 0, 0},
+            {DescId::TEST_IMAGE, Kind::Shown, 0, 0, kSourceGroup,
+                {kFirstSource + 3, kFirstSource + 4}, {}, 0, 0},
             ListBinding(
                 DescId::OUTPUT_MODE, control::kOutputMode, kOutputModeList, kOutputModeGroup),
             ListBinding(DescId::OUTPUT_FORMAT, control::kOutputFormat, kOutputFormatList,
@@ -198,6 +199,15 @@ void CPyralSetupPage::OnCommand(int id, int code)
         return;
     }
     CPyralPage::OnCommand(id, code);
+}
+
+bool CPyralSetupPage::ApplyDescription(const description::CControlDescription &entry)
+{
+    const bool applied = CPyralPage::ApplyDescription(entry);
+    testImages_ = testImages_ || (applied && entry.id == DescId::TEST_IMAGE);
+    for (int button : {kFirstSource + 3, kFirstSource + 4})
+        ShowControl(button, testImages_);
+    return applied;
 }
 
 bool CPyralSetupPage::ShowControlValue(ControlId controlId, int32_t value)

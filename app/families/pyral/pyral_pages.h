@@ -85,6 +85,7 @@ public:
     static constexpr int kOutputFormatList = 1013;
 
     CPyralSetupPage(ui::Host &host, CFamilyDriver &driver);
+    bool ApplyDescription(const description::CControlDescription &entry) override;
     bool ShowControlValue(ControlId controlId, int32_t value) override;
     int ImageSourceChoice() const;
 
@@ -94,6 +95,7 @@ protected:
 private:
     int32_t fpnMode_ = 0;
     int32_t testImage_ = 0;
+    bool testImages_ = false; // the description offers the test images
 };
 
 class CPyralGainPage : public CPyralPage {
