@@ -360,54 +360,229 @@ void CPyralCalibrationPage::OnCommand(int id, int code)
 
 // --- ROI ------------------------------------------------------------------------------------
 
+namespace {
+
+struct RoiValue {
+    const char *name;
+    DescId desc;
+    ControlId control;
+    int axis;
+    bool start;
+};
+
+constexpr RoiValue kRoiValues[] = {
+    {"ROI_X1", DescId::ROI_X1, control::kRoiStartX, 0, true},
+    {"ROI_Y1", DescId::ROI_Y1, control::kRoiStartY, 1, true},
+    {"ROI_SIZE_X", DescId::ROI_SIZE_X, control::kRoiSizeX, 0, false},
+    {"ROI_SIZE_Y", DescId::ROI_SIZE_Y, control::kRoiSizeY, 1, false},
+};
+
+const RoiValue *RoiValueOf(ControlId control)
+{
+    for (const RoiValue &value : kRoiValues)
+        if (value.control == control)
+            return &value;
+    return nullptr;
+}
+
+const RoiValue *RoiValueNamed(std::string_view name)
+{
+    for (const RoiValue &value : kRoiValues)
+        if (name == value.name)
+            return &value;
+    return nullptr;
+}
+
+PageControl RoiBinding(DescId desc, ControlId control)
+{
+    return {desc, Kind::Shown, control, CPyralRoiPage::kEditorArea, CPyralRoiPage::kRegionGroup, {},
+        {}, 0, 0};
+}
+
+} // namespace
+
 CPyralRoiPage::CPyralRoiPage(ui::Host &host, CFamilyDriver &driver)
-    : CPyralPage(host, driver, kTemplateId, "ROI", 400, 250,
+    : CPyralPage(host, driver, kTemplateId, "ROI", 400, 290,
         {
-            Box(kRegionGroup, "Region of interest", {8, 8, 384, 124}),
-            Placeholder(kStartXControl, "X start", {16, 24, 368, 22}),
-            Placeholder(kStartYControl, "Y start", {16, 50, 368, 22}),
-            Placeholder(kSizeXControl, "X size", {16, 76, 368, 22}),
-            Placeholder(kSizeYControl, "Y size", {16, 102, 368, 22}),
-            Box(1075, "Subsampling", {8, 138, 186, 50}),
-            List(kSubsamplingList, {16, 156, 170, 22}),
-            Box(1077, "Binning", {204, 138, 188, 50}),
-            List(kBinningList, {212, 156, 172, 22}),
+            Box(kRegionGroup, "Region of interest", {8, 8, 384, 214}),
+            Placeholder(kEditorArea, "", {14, 22, 372, 196}),
+            Box(kSubsamplingGroup, "Subsampling", {8, 228, 186, 50}),
+            List(kSubsamplingList, {16, 246, 170, 22}),
+            Box(kBinningGroup, "Binning", {204, 228, 188, 50}),
+            List(kBinningList, {212, 246, 172, 22}),
         },
         {
-            ValueBinding(DescId::ROI_X1, control::kRoiStartX, kStartXControl, kRegionGroup),
-            ValueBinding(DescId::ROI_Y1, control::kRoiStartY, kStartYControl, kRegionGroup),
-            ValueBinding(DescId::ROI_SIZE_X, control::kRoiSizeX, kSizeXControl, kRegionGroup),
-            ValueBinding(DescId::ROI_SIZE_Y, control::kRoiSizeY, kSizeYControl, kRegionGroup),
-            ListBinding(DescId::SUBSAMPLING, control::kSubsampling, kSubsamplingList, 1075),
-            ListBinding(DescId::BINING, control::kBinning, kBinningList, 1077),
+            RoiBinding(DescId::ROI_X1, control::kRoiStartX),
+            RoiBinding(DescId::ROI_Y1, control::kRoiStartY),
+            RoiBinding(DescId::ROI_SIZE_X, control::kRoiSizeX),
+            RoiBinding(DescId::ROI_SIZE_Y, control::kRoiSizeY),
+            ListBinding(
+                DescId::SUBSAMPLING, control::kSubsampling, kSubsamplingList, kSubsamplingGroup),
+            ListBinding(DescId::BINING, control::kBinning, kBinningList, kBinningGroup),
         })
+    , editor_(std::make_unique<controls::CRoiEditor>(host))
 {
 }
 
-bool CPyralRoiPage::ShowWithPartner(ControlId controlId, int32_t value, ControlId partner)
+CPyralRoiPage::~CPyralRoiPage() = default;
+
+void CPyralRoiPage::PreparePage()
 {
-    int32_t shown = 0;
-    int32_t camera = 0;
-    if (Driver().GetControl(partner, camera)
-        && (!CPyralPage::ReadControlValue(partner, shown) || shown != camera))
-        CPyralPage::ShowControlValue(partner, camera);
-    return CPyralPage::ShowControlValue(controlId, value);
+    editor_->Create(kEditorArea, *this);
+    CPyralPage::PreparePage();
+}
+
+bool CPyralRoiPage::ApplyDescription(const description::CControlDescription &entry)
+{
+    const description::CValueRange *range = entry.Range();
+    for (const RoiValue &value : kRoiValues) {
+        if (value.desc != entry.id || range == nullptr)
+            continue;
+        controls::CRoiEditor::Range &axis = ranges_[value.axis];
+        (value.start ? axis.startMin : axis.sizeMin) = std::min(range->Min, range->Max);
+        (value.start ? axis.startMax : axis.sizeMax) = std::max(range->Min, range->Max);
+        Init();
+        editor_->SetRanges(ranges_[0], ranges_[1]);
+    }
+    return CPyralPage::ApplyDescription(entry);
+}
+
+void CPyralRoiPage::Place(int axis, int32_t start, int32_t size, bool startReported)
+{
+    controls::CRoiEditor &e = *editor_;
+    const int currentStart = axis == 0 ? e.StartX() : e.StartY();
+    const auto setStart = [&] {
+        if (startReported || start != currentStart)
+            axis == 0 ? e.SetStartX(start) : e.SetStartY(start);
+    };
+    const auto setSize = [&] { axis == 0 ? e.SetSizeX(size) : e.SetSizeY(size); };
+    if (start > currentStart) {
+        setSize(); // the smaller region first, then the move
+        setStart();
+    } else {
+        setStart();
+        setSize();
+    }
 }
 
 bool CPyralRoiPage::ShowControlValue(ControlId controlId, int32_t value)
 {
+    const RoiValue *shown = RoiValueOf(controlId);
+    if (shown == nullptr)
+        return CPyralPage::ShowControlValue(controlId, value);
+    const ControlId partner = shown->axis == 0
+        ? (shown->start ? control::kRoiSizeX : control::kRoiStartX)
+        : (shown->start ? control::kRoiSizeY : control::kRoiStartY);
+    int32_t other = 0;
+    if (!Driver().GetControl(partner, other) && !ReadControlValue(partner, other))
+        return false;
+    if (shown->start)
+        Place(shown->axis, value, other, true);
+    else
+        Place(shown->axis, other, value, false);
+    return true;
+}
+
+bool CPyralRoiPage::ReadControlValue(ControlId controlId, int32_t &value)
+{
     switch (controlId) {
     case control::kRoiStartX:
-        return ShowWithPartner(controlId, value, control::kRoiSizeX);
+        value = editor_->StartX();
+        return true;
     case control::kRoiStartY:
-        return ShowWithPartner(controlId, value, control::kRoiSizeY);
+        value = editor_->StartY();
+        return true;
     case control::kRoiSizeX:
-        return ShowWithPartner(controlId, value, control::kRoiStartX);
+        value = editor_->SizeX();
+        return true;
     case control::kRoiSizeY:
-        return ShowWithPartner(controlId, value, control::kRoiStartY);
+        value = editor_->SizeY();
+        return true;
     default:
-        return CPyralPage::ShowControlValue(controlId, value);
+        return CPyralPage::ReadControlValue(controlId, value);
     }
+}
+
+// The editor names the value the operator changed; only that one is written.
+void CPyralRoiPage::OnNotify(int id, int code)
+{
+    if (id != kEditorArea || code != ui::notify::kValueChanged) {
+        CPyralPage::OnNotify(id, code);
+        return;
+    }
+    switch (editor_->ChangedItem()) {
+    case controls::CRoiEditor::kStartX:
+        Driver().SetControl(control::kRoiStartX, editor_->StartX());
+        break;
+    case controls::CRoiEditor::kStartY:
+        Driver().SetControl(control::kRoiStartY, editor_->StartY());
+        break;
+    case controls::CRoiEditor::kSizeX:
+        Driver().SetControl(control::kRoiSizeX, editor_->SizeX());
+        break;
+    case controls::CRoiEditor::kSizeY:
+        Driver().SetControl(control::kRoiSizeY, editor_->SizeY());
+        break;
+    }
+}
+
+int CPyralRoiPage::ListOf(std::string_view name) const
+{
+    if (name == "SUBSAMPLING")
+        return kSubsamplingList;
+    if (name == "BINING")
+        return kBinningList;
+    return 0;
+}
+
+std::vector<std::string> CPyralRoiPage::ControlNames() const
+{
+    std::vector<std::string> names;
+    if (IsVisible(kEditorArea))
+        for (const RoiValue &value : kRoiValues)
+            names.emplace_back(value.name);
+    for (const char *list : {"SUBSAMPLING", "BINING"})
+        if (IsVisible(ListOf(list)))
+            names.emplace_back(list);
+    return names;
+}
+
+std::optional<std::string> CPyralRoiPage::ControlText(std::string_view name) const
+{
+    if (const RoiValue *value = RoiValueNamed(name)) {
+        const controls::CRoiEditor &e = *editor_;
+        const int edit = value->start ? controls::CRoiEditor::kStartEdit[value->axis]
+                                      : controls::CRoiEditor::kSizeEdit[value->axis];
+        return e.Text(edit);
+    }
+    if (const int list = ListOf(name)) {
+        const int selected = Selection(list);
+        return selected < 0 ? std::string() : ItemText(list, selected);
+    }
+    return std::nullopt;
+}
+
+std::string CPyralRoiPage::ChangeControl(std::string_view name, std::string_view text)
+{
+    if (const RoiValue *value = RoiValueNamed(name)) {
+        const int edit = value->start ? controls::CRoiEditor::kStartEdit[value->axis]
+                                      : controls::CRoiEditor::kSizeEdit[value->axis];
+        if (!editor_->IsEnabled(edit))
+            return "not available on the page now (auto center)";
+        editor_->UserEdited(edit, std::string(text));
+        editor_->UserLeftEdit(edit);
+        return {};
+    }
+    const int list = ListOf(name);
+    if (list == 0)
+        return "no such control";
+    for (int i = 0; i < ItemCount(list); ++i) {
+        if (ItemText(list, i) == text || std::to_string(ItemData(list, i)) == text) {
+            UserSelected(list, i);
+            return {};
+        }
+    }
+    return "no item \"" + std::string(text) + "\" in the list";
 }
 
 } // namespace camvoy::families::pyral

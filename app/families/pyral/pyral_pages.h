@@ -3,10 +3,13 @@
 // table, the off-line calibration and the region of interest) handle those themselves.
 #pragma once
 
+#include "controls/roi_editor.h"
 #include "families/common/generic_family_page.h"
+#include "families/common/named_controls.h"
 #include "families/pyral/lut_table.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -197,23 +200,44 @@ protected:
     void OnCommand(int id, int code) override;
 };
 
-class CPyralRoiPage : public CPyralPage {
+// The region of interest in the region-of-interest editor, with subsampling and binning.
+// Scripts name its values after their description keywords.
+class CPyralRoiPage : public CPyralPage, public CNamedControls {
 public:
     static constexpr int kTemplateId = 182;
     static constexpr int kRegionGroup = 1070;
-    static constexpr int kStartXControl = 1071;
-    static constexpr int kStartYControl = 1072;
-    static constexpr int kSizeXControl = 1073;
-    static constexpr int kSizeYControl = 1074;
+    static constexpr int kEditorArea = 1071;
+    static constexpr int kSubsamplingGroup = 1075;
     static constexpr int kSubsamplingList = 1076;
+    static constexpr int kBinningGroup = 1077;
     static constexpr int kBinningList = 1078;
     CPyralRoiPage(ui::Host &host, CFamilyDriver &driver);
+    ~CPyralRoiPage() override;
+
+    controls::CRoiEditor &Editor() { return *editor_; }
+    bool ApplyDescription(const description::CControlDescription &entry) override;
     // A start is shown together with the camera's size of the same axis, and a size with
     // its start, so that the region never pairs a new start with an old size.
     bool ShowControlValue(ControlId controlId, int32_t value) override;
+    bool ReadControlValue(ControlId controlId, int32_t &value) override;
+
+    // CNamedControls
+    std::vector<std::string> ControlNames() const override;
+    std::optional<std::string> ControlText(std::string_view name) const override;
+    std::string ChangeControl(std::string_view name, std::string_view text) override;
+
+protected:
+    void PreparePage() override;
+    void OnNotify(int id, int code) override;
 
 private:
-    bool ShowWithPartner(ControlId controlId, int32_t value, ControlId partner);
+    // Shows the camera's start and size of one axis, in the order that keeps the region
+    // inside the sensor at each step; a reported start switches auto centre off.
+    void Place(int axis, int32_t start, int32_t size, bool startReported);
+    int ListOf(std::string_view name) const;
+
+    std::unique_ptr<controls::CRoiEditor> editor_;
+    controls::CRoiEditor::Range ranges_[2];
 };
 
 } // namespace camvoy::families::pyral

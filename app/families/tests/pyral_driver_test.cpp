@@ -137,7 +137,8 @@ TEST(PyralDriver, OpensNinePagesInOrderAndShowsTheCameraState)
             "Advanced", "Calibration off-line", "ROI", "Manual Calibration", "Save/Restore"}));
     EXPECT_TRUE(bench.driver.IsConnected());
     EXPECT_EQ(bench.Value(kExposureSlot, CPyralExposurePage::kShutterControl).GetValue(), 1000);
-    EXPECT_EQ(bench.driver.RoiPage()->ValueControl(CPyralRoiPage::kSizeXControl)->GetValue(), 2048);
+    EXPECT_EQ(bench.driver.RoiPage()->Editor().SizeX(), 2048);
+    EXPECT_EQ(bench.driver.RoiPage()->Editor().RangeOf(1).sizeMax, 1088);
     EXPECT_EQ(bench.driver.SetupPage()->ImageSourceChoice(), 0);
     EXPECT_EQ(bench.driver.LutPage()->Table().Size(), 4096u);
     EXPECT_EQ(bench.driver.CalibrationPage()->Calibration().LineWidth(), 2048u);
@@ -258,12 +259,38 @@ TEST(PyralDriver, TerminalWritesNotifyThePagesWordByWord)
     EXPECT_EQ(addresses, (std::vector<uintptr_t> {0x0280, 0x0282, 0x0284, 0x0286}));
     bench.host.DeliverPosted();
     CPyralRoiPage &roi = *bench.driver.RoiPage();
-    EXPECT_EQ(roi.ValueControl(CPyralRoiPage::kStartXControl)->GetValue(), 100);
-    EXPECT_EQ(roi.ValueControl(CPyralRoiPage::kSizeYControl)->GetValue(), 512);
+    EXPECT_EQ(roi.Editor().StartX(), 100);
+    EXPECT_EQ(roi.Editor().StartY(), 20);
+    EXPECT_EQ(roi.Editor().SizeX(), 1024);
+    EXPECT_EQ(roi.Editor().SizeY(), 512);
+    EXPECT_TRUE(bench.Lines().empty()) << "showing camera values writes nothing";
 
     // Notifications outside the settings area are ignored.
     EXPECT_FALSE(bench.driver.RegisterChanged(0x0040, 1));
     EXPECT_FALSE(bench.driver.RegisterChanged(0x1000, 1));
+}
+
+TEST(PyralDriver, RegionEditorWritesOnlyTheChangedValue)
+{
+    PyralBench bench("pyral");
+    ASSERT_EQ(bench.openResult, 0u);
+    controls::CRoiEditor &editor = bench.driver.RoiPage()->Editor();
+    editor.UserEdited(controls::CRoiEditor::kStartEdit[0], "100");
+    editor.UserLeftEdit(controls::CRoiEditor::kStartEdit[0]);
+    EXPECT_EQ(bench.Lines(), (std::vector<std::string> {"w 0280 100", "w 0284 1948"}));
+    editor.UserEdited(controls::CRoiEditor::kSizeEdit[1], "500");
+    editor.UserLeftEdit(controls::CRoiEditor::kSizeEdit[1]);
+    EXPECT_EQ(bench.Lines(), (std::vector<std::string> {"w 0286 500"}));
+    EXPECT_EQ(bench.Camera(control::kRoiSizeX), 1948);
+
+    // A camera start with a larger partner size: both shown, the region stays whole.
+    bench.terminal.ExecuteText("w 0280 0");
+    bench.terminal.ExecuteText("w 0284 2048");
+    bench.Lines();
+    bench.driver.ReadCameraState();
+    EXPECT_EQ(editor.StartX(), 0);
+    EXPECT_EQ(editor.SizeX(), 2048);
+    EXPECT_TRUE(bench.Lines().empty());
 }
 
 TEST(PyralDriver, FailedAccessesReportTheCameraStatus)

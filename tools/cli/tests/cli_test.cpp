@@ -647,6 +647,9 @@ TEST_F(CliFamilyTest, PyralCamera)
     EXPECT_FALSE(failed);
     EXPECT_NE(Get({"SHUTTER_TIME"}).find("SHUTTER_TIME=800"), std::string::npos);
     EXPECT_EQ(Set({"PATTERN=4"}), "PATTERN=4\n");
+    // The region editor keeps the region on the sensor: a new start cuts the size.
+    EXPECT_EQ(Set({"ROI_X1=100", "BINING=2 x 2"}), "ROI_X1=100\nBINING=2 x 2\n");
+    EXPECT_EQ(Get({"ROI_SIZE_X"}), "ROI_SIZE_X=1948\n");
     for (const PrintedLine &line : session->RunLine("r MODE.TEST_IMAGE", failed))
         field += line.text + "\n";
     EXPECT_NE(field.find("2"), std::string::npos) << field;
