@@ -293,6 +293,54 @@ TEST(PyralDriver, RegionEditorWritesOnlyTheChangedValue)
     EXPECT_TRUE(bench.Lines().empty());
 }
 
+TEST(PyralDriver, LookUpTablePageGeneratesLoadsAndSends)
+{
+    TempFolder folder;
+    PyralBench bench("pyral");
+    ASSERT_EQ(bench.openResult, 0u);
+    CPyralLutPage &page = *bench.driver.LutPage();
+    EXPECT_EQ(page.Check(CPyralLutPage::kEnableCheck), 1);
+    EXPECT_TRUE(page.IsEnabled(CPyralLutPage::kGenerate));
+    EXPECT_FALSE(page.IsEnabled(CPyralLutPage::kSendButton)) << "nothing read or loaded yet";
+
+    // Gamma in steps of 1/8, clamped to the description's index range 1 to 32.
+    page.UserEdited(CPyralLutPage::kGammaEdit, "2.3");
+    page.UserLeftEdit(CPyralLutPage::kGammaEdit);
+    EXPECT_EQ(page.GammaIndex(), 18);
+    EXPECT_EQ(page.Text(CPyralLutPage::kGammaEdit), "2.250");
+    page.TypeGamma("99");
+    EXPECT_EQ(page.GammaIndex(), 32);
+
+    // Generate: the index goes out, the page waits for the camera, then reads the table.
+    page.UserClicked(CPyralLutPage::kGenerate);
+    EXPECT_EQ(bench.Lines(), (std::vector<std::string> {"w 0300 32"}));
+    EXPECT_TRUE(page.TableReady());
+    EXPECT_TRUE(page.IsEnabled(CPyralLutPage::kSendButton));
+
+    // Files: a wrong index is refused, an out-of-range value clamped with a warning.
+    const std::string wrong = folder.Write("wrong.txt", "0 1\n1 1\n2 1\n3 1\n4 1\n6 1\n");
+    EXPECT_EQ(page.LoadTableFile(wrong), 1392u);
+    const std::string clamped = folder.Write("clamped.txt", "0 5000\n1 7\n");
+    EXPECT_EQ(page.LoadTableFile(clamped), kLutValuesClamped);
+    EXPECT_EQ(page.Table().Entries()[0], 4095u);
+    bench.host.fileAnswers.push_back(clamped);
+    page.UserClicked(CPyralLutPage::kLoadButton);
+    EXPECT_EQ(bench.host.LastMessage(), core::LoadString(13015));
+
+    page.UserClicked(CPyralLutPage::kSendButton);
+    EXPECT_EQ(bench.driver.StatusFlags() & kFlagLutChanged, kFlagLutChanged);
+    std::vector<uint32_t> read(4096);
+    ASSERT_EQ(bench.driver.ReadLut(read.data(), read.size()), 1u);
+    EXPECT_EQ(read[0], 4095u);
+    EXPECT_EQ(read[1], 7u);
+
+    // Without LUT correction there is nothing to generate.
+    page.UserClicked(CPyralLutPage::kEnableCheck);
+    EXPECT_EQ(bench.Lines(), (std::vector<std::string> {"w 0202.2 0"}));
+    EXPECT_FALSE(page.IsEnabled(CPyralLutPage::kGenerate));
+    EXPECT_FALSE(page.IsEnabled(CPyralLutPage::kGammaEdit));
+}
+
 TEST(PyralDriver, FailedAccessesReportTheCameraStatus)
 {
     PyralBench bench("pyral");
