@@ -53,8 +53,9 @@ void CRoiEditor::BuildTemplate()
     AddControl(
         {kSizeSlider[1], ControlKind::Slider, "", {362, 8, 8, 112}, ui::style::kVertical, 0, {}});
     AddControl({kAutoCenter, ControlKind::CheckBox, "Auto center", {8, 154, 120, 18}, 0, 0, {}});
-    AddControl({kFrame, ControlKind::Static, "", kFrameRect, ui::style::kSunken, 0, {}});
-    AddControl({kRegion, ControlKind::Static, "", kFrameRect, 0, 0, {}});
+    // Two empty read-only edits: the toolkits fill an edit with its window colour.
+    AddControl({kFrame, ControlKind::Edit, "", kFrameRect, ui::style::kReadOnly, 0, {}});
+    AddControl({kRegion, ControlKind::Edit, "", kFrameRect, ui::style::kReadOnly, 0, {}});
     SetColours(kFrame, kSensorColour, kSensorColour);
     SetColours(kRegion, kRegionColour, kRegionColour);
 }
