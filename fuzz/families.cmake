@@ -9,3 +9,6 @@ camvoy_add_fuzzer(ovrina_x4_blocks_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ovri
 # The DORVIK driver reads typed lines, identity bytes and state replies.
 camvoy_add_fuzzer(dorvik_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dorvik_fuzz.cpp
                   LINK camvoy_families camvoy_ui_testing camsim_testing cmdlink)
+# The PYRAL look-up-table files.
+camvoy_add_fuzzer(pyral_lut_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pyral_lut_fuzz.cpp
+                  LINK camvoy_families)
