@@ -396,6 +396,27 @@ TEST(PyralDriver, LookUpTableMovesInChunksOfWholeWords)
     EXPECT_FALSE(bench.host.LastMessage().empty());
 }
 
+TEST(PyralDriver, OffsetCoefficientsGoToTheOffsetAreaAndComeBack)
+{
+    PyralBench bench("pyral");
+    ASSERT_EQ(bench.openResult, 0u);
+    std::vector<uint32_t> offsets(2048);
+    for (size_t i = 0; i < offsets.size(); ++i)
+        offsets[i] = static_cast<uint32_t>(i % 251);
+    EXPECT_EQ(bench.driver.SendCoefficients(
+                  nullptr, offsets.data(), offsets.size(), CPyralDriver::kFormatWord),
+        0u);
+    EXPECT_EQ(bench.camera.Commands().size(), 34u); // 2048 bytes in 61-byte chunks
+    EXPECT_EQ(bench.driver.StatusFlags(), kFlagOffsetsChanged);
+    std::vector<uint32_t> read(2048, 0);
+    EXPECT_EQ(
+        bench.driver.ReadCoefficients(nullptr, read.data(), read.size(), CPyralDriver::kFormatWord),
+        0u);
+    EXPECT_EQ(read, offsets);
+    EXPECT_TRUE(bench.driver.SaveFpn(1));
+    EXPECT_EQ(bench.driver.StatusFlags(), 0u);
+}
+
 // The camera's status words during a calibration, from the profile's sequence.
 std::string CalibrationProfile(const std::string &words)
 {
