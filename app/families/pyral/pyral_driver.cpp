@@ -149,8 +149,11 @@ uint32_t ChunkSize(uint32_t wordBytes)
 
 } // namespace
 
+// SENSOR_WIDTH reaches no page: the driver reads its Width attribute itself.
 KeywordUse CPyralDriver::UseOf(description::DescId id)
 {
+    if (id == DescId::SENSOR_WIDTH)
+        return KeywordUse::PlainRange;
     return UseIn(kKeywords, id, KeywordUse::PlainRange);
 }
 
