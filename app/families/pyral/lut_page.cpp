@@ -35,7 +35,7 @@ CPyralLutPage::CPyralLutPage(ui::Host &host, CFamilyDriver &driver)
             {kGammaEdit, ControlKind::Edit, "1.000", {16, 52, 80, 22}, 0, 0, {}},
             {kGammaSpin, ControlKind::Spin, "", {96, 52, 16, 22}, 0, kGammaEdit, {}},
             {kGenerate, ControlKind::PushButton, "Generate", {128, 50, 100, 26}, 0, 0, {}},
-            {kCurve, ControlKind::Picture, "", {8, 90, 260, 200}, 0, 0, {}},
+            {kCurve, ControlKind::Custom, "", {8, 90, 260, 200}, 0, 0, "Curve"},
             {kReadButton, ControlKind::PushButton, "Read from Camera", {276, 90, 116, 26}, 0, 0,
                 {}},
             {kSendButton, ControlKind::PushButton, "Send to camera", {276, 122, 116, 26}, 0, 0, {}},
@@ -60,9 +60,20 @@ void CPyralLutPage::PreparePage()
     EnableControl(kSaveButton, false);
 }
 
+// The curve control draws its items' data: entry i over i.
+void CPyralLutPage::ShowCurve()
+{
+    std::vector<ui::ListItem> points;
+    points.reserve(table_.Size());
+    for (const uint32_t entry : table_.Entries())
+        points.push_back({{}, entry});
+    SetItems(kCurve, std::move(points));
+}
+
 void CPyralLutPage::ResetTable(size_t entries)
 {
     table_.Reset(entries);
+    ShowCurve();
     tableReady_ = false;
     EnableControl(kSendButton, false);
     EnableControl(kSaveButton, false);
@@ -180,6 +191,7 @@ void CPyralLutPage::ReadTable()
 
 void CPyralLutPage::MarkReady()
 {
+    ShowCurve();
     tableReady_ = true;
     EnableControl(kSendButton, true);
     EnableControl(kSaveButton, true);
@@ -203,6 +215,8 @@ uint32_t CPyralLutPage::LoadTableFile(const std::string &path)
     const uint32_t result = table_.Load(path);
     if (result == 0 || result == kLutValuesClamped)
         MarkReady();
+    else
+        ShowCurve(); // the lines read before the fault stay in the table
     return result;
 }
 

@@ -172,6 +172,7 @@ protected:
 
 private:
     void ShowGamma();
+    void ShowCurve();
     void EnableGeneration(bool enable);
     void Generate();
     void ReadTable();

@@ -323,6 +323,10 @@ TEST(PyralDriver, LookUpTablePageGeneratesLoadsAndSends)
     const std::string clamped = folder.Write("clamped.txt", "0 5000\n1 7\n");
     EXPECT_EQ(page.LoadTableFile(clamped), kLutValuesClamped);
     EXPECT_EQ(page.Table().Entries()[0], 4095u);
+    const auto &curve = page.Find(CPyralLutPage::kCurve)->state.items;
+    ASSERT_EQ(curve.size(), 4096u) << "the curve shows the table";
+    EXPECT_EQ(curve[0].data, 4095);
+    EXPECT_EQ(curve[2].data, page.Table().Entries()[2]);
     bench.host.fileAnswers.push_back(clamped);
     page.UserClicked(CPyralLutPage::kLoadButton);
     EXPECT_EQ(bench.host.LastMessage(), core::LoadString(13015));
