@@ -12,3 +12,6 @@ camvoy_add_fuzzer(dorvik_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/dorvik_fuzz.cp
 # The OVRINA SX2 calibration status, coefficient block and base pair answers.
 camvoy_add_fuzzer(ovrina_sx2_answers_fuzz
                   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/ovrina_sx2_answers_fuzz.cpp LINK camvoy_families)
+# The PYRAL look-up-table files.
+camvoy_add_fuzzer(pyral_lut_fuzz SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pyral_lut_fuzz.cpp
+                  LINK camvoy_families)

@@ -5,6 +5,7 @@
 #include "families/ovrina_sx2/ovrina_sx2_driver.h"
 #include "families/ovrina_x2/ovrina_x2_driver.h"
 #include "families/ovrina_x4/ovrina_x4_driver.h"
+#include "families/pyral/pyral_driver.h"
 #include "families/selkana/selkana_driver.h"
 
 namespace camvoy::families {
@@ -42,6 +43,8 @@ constexpr FamilyRow kFamilies[] = {
         Create<ovrina_x4::COvrinaX4Driver>, ovrina_x4::COvrinaX4Driver::UseOf},
     {CameraFamily::DORVIK, ProtocolKind::Dorvik, core::kDetectDorvik,
         Create<dorvik::CDorvikDriver>},
+    {CameraFamily::PYRAL, ProtocolKind::Binary, core::kDetectPyral, Create<pyral::CPyralDriver>,
+        pyral::CPyralDriver::UseOf},
 };
 
 } // namespace

@@ -43,6 +43,7 @@ CliSession::CliSession(ConsoleHost &host, const RunOptions &options,
     : host_(host)
     , settings_(LoadSettings(options))
     , sheet_("")
+    , registerTerminal_(host, *this)
     , session_(host, *this, catalogue_, settings_.Values(), std::move(tables))
 {
     catalogue_.Build(config.string());
@@ -78,7 +79,10 @@ bool CliSession::Connect()
 std::vector<PrintedLine> CliSession::RunLine(const std::string &line, bool &failed)
 {
     printed_.clear();
-    terminal::SendTerminalRequest(host_, terminal::RawLine {line});
+    if (registerTerminal_.Kind() == core::ProtocolKind::Binary)
+        registerTerminal_.Console().Feed(line + "\n"); // the register language, as typed
+    else
+        terminal::SendTerminalRequest(host_, terminal::RawLine {line});
     host_.DeliverPosted();
     failed = false;
     for (const PrintedLine &printed : printed_)
@@ -94,6 +98,30 @@ void CliSession::ShowCameraInformation(const session::CameraInformation *informa
 void CliSession::Print(uint32_t messageClass, const std::string &text)
 {
     printed_.push_back({messageClass, text});
+}
+
+terminal::CTerminalSink *CliSession::Sink()
+{
+    if (registerTerminal_.Kind() == core::ProtocolKind::Binary)
+        return &registerTerminal_;
+    return this;
+}
+
+uint32_t CliSession::SetProtocolKind(core::ProtocolKind kind, const std::string &path)
+{
+    return registerTerminal_.SetProtocolKind(kind, path);
+}
+
+// No history file: a script's lines are its own record.
+CliRegisterTerminal::CliRegisterTerminal(ui::Host &host, CliSession &session)
+    : terminal::CTerminalDialog(host, "")
+    , session_(session)
+{
+}
+
+void CliRegisterTerminal::Print(uint32_t messageClass, const std::string &text)
+{
+    session_.Print(messageClass, text);
 }
 
 intptr_t CliSession::HandleMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)

@@ -9,6 +9,7 @@
 #include "session/connection/camera_session.h"
 #include "session/session_view.h"
 #include "session/settings/app_settings.h"
+#include "terminal/console/terminal_dialog.h"
 #include "terminal/terminal_sink.h"
 
 #include "camvoy/ui/property_sheet.h"
@@ -36,6 +37,19 @@ struct RunOptions {
 struct PrintedLine {
     uint32_t messageClass;
     std::string text;
+};
+
+class CliSession;
+
+// The terminal of a register camera: the window terminal's register map and language, with
+// every line it prints kept by the session like the others.
+class CliRegisterTerminal : public terminal::CTerminalDialog {
+public:
+    CliRegisterTerminal(ui::Host &host, CliSession &session);
+    void Print(uint32_t messageClass, const std::string &text) override;
+
+private:
+    CliSession &session_;
 };
 
 class CliSession : public session::ISessionView,
@@ -68,8 +82,9 @@ public:
     void ShowCameraInformation(const session::CameraInformation *information) override;
     void ConnectionChanged() override { }
     // session::SessionTerminal
-    terminal::CTerminalSink *Sink() override { return this; }
-    uint32_t SetProtocolKind(core::ProtocolKind, const std::string &) override { return 0; }
+    // A register camera's driver and the session print through the register terminal.
+    terminal::CTerminalSink *Sink() override;
+    uint32_t SetProtocolKind(core::ProtocolKind kind, const std::string &path) override;
     // terminal::CTerminalSink
     void Print(uint32_t messageClass, const std::string &text) override;
     // ui::MessageTarget: the main window's messages go to the session.
@@ -82,6 +97,7 @@ private:
     ui::PropertySheet sheet_;
     std::optional<session::CameraInformation> information_;
     std::vector<PrintedLine> printed_;
+    CliRegisterTerminal registerTerminal_;
     session::CameraSession session_;
 };
 

@@ -11,6 +11,7 @@
 #include "families/common/generic_family_page.h"
 #include "families/common/named_controls.h"
 #include "families/dorvik/dorvik_driver.h"
+#include "families/pyral/pyral_driver.h"
 
 #include <algorithm>
 #include <cctype>
@@ -180,6 +181,8 @@ void ReadBack(CliSession &session)
         ascii->ReadCameraState();
     else if (auto *dorvik = dynamic_cast<families::dorvik::CDorvikDriver *>(driver))
         dorvik->ReadCameraState();
+    else if (auto *pyral = dynamic_cast<families::pyral::CPyralDriver *>(driver))
+        pyral->ReadCameraState();
 }
 
 const BoundControl *Find(const std::vector<BoundControl> &controls, const std::string &name)

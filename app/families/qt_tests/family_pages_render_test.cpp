@@ -1,4 +1,4 @@
-// Every page of the SELKANA, OVRINA X2, OVRINA X4 and DORVIK drivers, opened on their
+// Every page of the SELKANA, OVRINA X2, OVRINA X4, DORVIK and PYRAL drivers, opened on their
 // simulated cameras (all but DORVIK with the shipped description files) and rendered offscreen
 // in the program's sheet; the pictures are kept in the build tree.
 #include "camera_link.h"
@@ -17,8 +17,13 @@
 #include "families/ovrina_x4/factory_settings_page.h"
 #include "families/ovrina_x4/ovrina_x4_driver.h"
 #include "families/ovrina_x4/ovrina_x4_pages.h"
+#include "families/pyral/pyral_driver.h"
+#include "families/pyral/pyral_pages.h"
 #include "families/selkana/selkana_driver.h"
 #include "families/selkana/selkana_pages.h"
+#include "terminal/console/terminal_dialog.h"
+
+#include <binlink.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -214,6 +219,31 @@ TEST(FamilyPagesRender, OvrinaX4)
 
     RenderPages(tabs, sheet, "ovrina_x4");
     driver.Close(false);
+}
+
+// The nine PYRAL pages with the terminal's register map, the region moved off the corner so
+// the editor draws it inside the sensor frame.
+TEST(FamilyPagesRender, Pyral)
+{
+    camsim::SimulatedCamera camera("pyral");
+    ASSERT_TRUE(camera.Running()) << camera.Error();
+    const SC_PORTINFOW port = camera.PortInfo();
+    const int32_t handle = CPB_InitW(&port);
+    ASSERT_NE(handle, -1) << CPB_GetLastErrorW(-1);
+    qt::QtHost host;
+    terminal::CTerminalDialog terminal(host, "");
+    ASSERT_EQ(terminal.SetProtocolKind(core::ProtocolKind::Binary, kConfig + "pyral.xml"), 0u);
+    ui::PropertySheet sheet {"Camvoy"};
+    qt::PropertySheetWidget tabs(sheet);
+    pyral::CPyralDriver driver(host, sheet);
+    driver.SetSink(&terminal);
+    ASSERT_EQ(driver.Open(handle, kConfig + "pyral.xml"), 0u);
+    ASSERT_EQ(sheet.PageCount(), 9);
+    driver.RoiPage()->Editor().SetRegion(512, 200, 1024, 600);
+    driver.OfflineCalibrationPage()->ShowResult(2);
+
+    RenderPages(tabs, sheet, "pyral");
+    driver.Close(true);
 }
 
 } // namespace

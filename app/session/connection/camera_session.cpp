@@ -102,13 +102,26 @@ uint32_t CameraSession::Identify(const ProbeStep &step, int32_t handle)
 uint32_t CameraSession::CreateDriver(const families::FamilyRow *row, const ProbeStep &step,
     int32_t handle, const std::string &descriptionPath)
 {
+    // A register camera's terminal loads the camera's register map before the driver opens:
+    // the driver writes every setting as a register command through it.
+    const bool registerLink = step.kind == core::ProtocolKind::Binary;
+    if (registerLink && row != nullptr && terminal_ != nullptr) {
+        if (const uint32_t code = terminal_->SetProtocolKind(step.kind, descriptionPath)) {
+            step.close(handle);
+            return code;
+        }
+    }
     std::unique_ptr<families::CFamilyDriver> driver;
     if (row != nullptr)
         driver = row->create({host_, view_.Sheet()});
     if (!driver) {
+        if (registerLink && terminal_ != nullptr)
+            terminal_->SetProtocolKind(core::ProtocolKind::None, "");
         step.close(handle);
         return core::str::kUnknownFamily;
     }
+    if (registerLink)
+        driver->SetSink(Sink());
     if (descriptionPath.empty()) {
         if (const uint32_t result = driver->Attach(handle)) {
             step.close(handle);
@@ -116,6 +129,8 @@ uint32_t CameraSession::CreateDriver(const families::FamilyRow *row, const Probe
         }
     } else if (const uint32_t result = driver->Open(handle, descriptionPath)) {
         driver->Close(true);
+        if (registerLink && terminal_ != nullptr)
+            terminal_->SetProtocolKind(core::ProtocolKind::None, "");
         return result;
     }
     driver_ = std::move(driver);

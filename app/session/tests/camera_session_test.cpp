@@ -414,8 +414,9 @@ TEST_F(SessionTest, ConnectRunsAsAJobNamingEachProbe)
         texts.push_back(text);
     EXPECT_EQ(texts,
         (std::vector<std::string> {"ASCII probe at 9600 baud (pass 1 of 2)",
-            "DORVIK probe at 9600 baud (pass 1 of 2)", "ASCII probe at 38400 baud (pass 2 of 2)",
-            "DORVIK probe at 38400 baud (pass 2 of 2)"}));
+            "DORVIK probe at 9600 baud (pass 1 of 2)", "binary probe at 9600 baud (pass 1 of 2)",
+            "ASCII probe at 38400 baud (pass 2 of 2)", "DORVIK probe at 38400 baud (pass 2 of 2)",
+            "binary probe at 38400 baud (pass 2 of 2)"}));
     EXPECT_EQ(Messages(), std::vector<std::string> {core::LoadString(13003)});
 }
 

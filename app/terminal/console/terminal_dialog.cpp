@@ -27,7 +27,7 @@ CTerminalDialog::CTerminalDialog(ui::Host &host, std::string historyPath)
     splitter_.SetMinimums(kConsoleMinimum, kHistoryMinimum);
     splitter_.SetPosition(kInitialSplit);
     std::string text;
-    if (ReadEightBitFile(historyPath_, text) == 0) {
+    if (!historyPath_.empty() && ReadEightBitFile(historyPath_, text) == 0) {
         history_.AddLines(text);
         history_.Select(-1);
     }
@@ -36,7 +36,8 @@ CTerminalDialog::CTerminalDialog(ui::Host &host, std::string historyPath)
 // A history that cannot be written is lost quietly: the program is closing.
 CTerminalDialog::~CTerminalDialog()
 {
-    WriteTextFile(historyPath_, history_.FileText());
+    if (!historyPath_.empty())
+        WriteTextFile(historyPath_, history_.FileText());
 }
 
 const std::vector<TerminalToolButton> &CTerminalDialog::ToolButtons()

@@ -80,7 +80,7 @@ public:
     static constexpr const char *kCaption = "DuvozOvaz";
     static constexpr const char *kHistoryFile = "History.log";
 
-    // Reads the history file; the destructor writes it back.
+    // Reads the history file; the destructor writes it back. An empty path keeps no file.
     explicit CTerminalDialog(ui::Host &host, std::string historyPath = kHistoryFile);
     ~CTerminalDialog() override;
     CTerminalDialog(const CTerminalDialog &) = delete;

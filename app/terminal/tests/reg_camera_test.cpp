@@ -34,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(camera.Running()) << camera.Error();
         ASSERT_TRUE(
-            LoadRegisterMap(CAMVOY_SOURCE_DIR "/tools/camsim/profiles/pyral.xml", map).Accepted());
+            LoadRegisterMap(CAMVOY_SOURCE_DIR "/tools/camsim/profiles/pyral-lab.xml", map).Accepted());
         const SC_PORTINFOW port = camera.PortInfo();
         handle = CPB_InitW(&port);
         ASSERT_NE(handle, -1) << CPB_GetLastErrorW(-1);
@@ -66,7 +66,7 @@ protected:
         return sink.Take();
     }
 
-    camsim::SimulatedCamera camera {"pyral"};
+    camsim::SimulatedCamera camera {"pyral-lab"};
     CRegisterMap map;
     Lines sink;
     int32_t handle = -1;

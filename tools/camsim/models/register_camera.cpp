@@ -143,6 +143,21 @@ std::unique_ptr<RegisterCamera> RegisterCamera::Create(
             return nullptr;
         }
     }
+    for (const auto &sequence : profile.sequences) {
+        if (Writable(space, sequence.trigger, sequence.line, error) < 0) {
+            return nullptr;
+        }
+        const int status = space.Find(sequence.status);
+        if (status < 0
+            || space.Registers()[static_cast<size_t>(status)].address != sequence.status) {
+            Fail(error, sequence.line, "no register starts at " + Hex(sequence.status));
+            return nullptr;
+        }
+        if (sequence.words.empty()) {
+            Fail(error, sequence.line, "a sequence needs at least one word");
+            return nullptr;
+        }
+    }
     return std::unique_ptr<RegisterCamera>(new RegisterCamera(profile, std::move(space)));
 }
 
@@ -153,6 +168,9 @@ RegisterCamera::RegisterCamera(const RegisterProfile &profile, RegisterSpace spa
     , factory_(space_.Bytes())
     , powerUp_(space_.Bytes())
 {
+    for (const auto &sequence : profile.sequences) {
+        sequences_.push_back({sequence, space_.Find(sequence.trigger), 0, false});
+    }
     for (const auto &definition : profile.banks) {
         const RegisterGroup *group = profile.FindGroup(definition.group);
         Bank bank {definition, space_.Find(definition.address), {}};
@@ -233,6 +251,7 @@ std::string RegisterCamera::Answer(const std::string &frame)
     if (const uint8_t status = space_.Check(address, count, kAccessRead)) {
         return Status(status);
     }
+    StepSequences(address, count);
     return Frame(std::string(1, '\0') + space_.Read(address, count));
 }
 
@@ -249,7 +268,49 @@ std::string RegisterCamera::Write(uint32_t address, std::string_view bytes)
         return Status(status);
     }
     RunBanks(address, count);
+    StartSequences(address, count);
     return Status(0);
+}
+
+void RegisterCamera::StartSequences(uint32_t address, uint32_t count)
+{
+    for (auto &sequence : sequences_) {
+        if (!Touches(address, count, sequence.trigger)) {
+            continue;
+        }
+        const MapRegister &trigger = space_.Registers()[static_cast<size_t>(sequence.trigger)];
+        sequence.running = LittleEndian(space_.Read(trigger.address, trigger.Bytes())) != 0;
+        sequence.next = 0;
+        if (!sequence.running) {
+            SetStatus(sequence.definition.status, 0);
+        }
+    }
+}
+
+void RegisterCamera::StepSequences(uint32_t address, uint32_t count)
+{
+    for (auto &sequence : sequences_) {
+        const int status = space_.Find(sequence.definition.status);
+        if (!sequence.running || !Touches(address, count, status)) {
+            continue;
+        }
+        const auto &words = sequence.definition.words;
+        SetStatus(sequence.definition.status, words[sequence.next]);
+        if (++sequence.next == words.size()) {
+            sequence.running = false; // the last word stays
+        }
+    }
+}
+
+void RegisterCamera::SetStatus(uint32_t address, uint32_t word)
+{
+    const int index = space_.Find(address);
+    const MapRegister &reg = space_.Registers()[static_cast<size_t>(index)];
+    std::string bytes;
+    for (uint32_t i = 0; i < reg.wordBytes; ++i) {
+        bytes.push_back(static_cast<char>(i < 4 ? word >> (8 * i) : 0));
+    }
+    space_.Write(address, bytes);
 }
 
 bool RegisterCamera::Touches(uint32_t address, uint32_t count, int index) const
@@ -301,6 +362,9 @@ void RegisterCamera::PowerCycle()
 {
     for (size_t i = 0; i < powerUp_.size(); ++i) {
         space_.SetBytes(i, powerUp_[i]);
+    }
+    for (auto &sequence : sequences_) {
+        sequence.running = false;
     }
     pending_.clear();
 }

@@ -48,6 +48,14 @@ private:
         std::vector<size_t> members;
     };
 
+    // A run of the camera's own work (a calibration, a table generation) seen in its status.
+    struct Sequence {
+        RegisterSequence definition;
+        int trigger; // index of the trigger register in the space
+        size_t next; // the word the next status read loads
+        bool running;
+    };
+
     RegisterCamera(const RegisterProfile &profile, RegisterSpace space);
 
     // The frames complete in the bytes received so far; bytes outside a frame are dropped.
@@ -57,6 +65,11 @@ private:
     // The status of a write's new values of the rate and bank registers: 0 or out of range.
     uint8_t CheckSideEffects(uint32_t address, uint32_t count) const;
     void RunBanks(uint32_t address, uint32_t count);
+    // A write to a trigger register starts (or, with 0, stops) its sequence.
+    void StartSequences(uint32_t address, uint32_t count);
+    // A read of a status register moves its running sequence one word on.
+    void StepSequences(uint32_t address, uint32_t count);
+    void SetStatus(uint32_t address, uint32_t word);
     // The run of `count` bytes at `address` covers part of register `index`.
     bool Touches(uint32_t address, uint32_t count, int index) const;
 
@@ -64,6 +77,7 @@ private:
     std::optional<RateRegister> rate_;
     int rateIndex_; // of the rate register in the space, -1 without one
     std::vector<Bank> banks_;
+    std::vector<Sequence> sequences_;
     RegisterSpace::Contents factory_;
     RegisterSpace::Contents powerUp_; // what the camera loads at power-up
     std::map<std::string, std::map<uint32_t, RegisterSpace::Contents>> saved_; // group, bank

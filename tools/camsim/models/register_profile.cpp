@@ -49,6 +49,9 @@ public:
         if (directive == "save" || directive == "restore") {
             return Bank(Words(rest), directive == "save");
         }
+        if (directive == "sequence") {
+            return Sequence(Words(rest));
+        }
         return Fail("unknown directive \"" + std::string(directive) + "\"");
     }
 
@@ -173,6 +176,28 @@ private:
         }
         profile_.banks.push_back({line_, *address, save, std::string(words[1]),
             static_cast<uint32_t>(*first), static_cast<uint32_t>(*last)});
+        return true;
+    }
+
+    bool Sequence(const std::vector<std::string_view> &words)
+    {
+        const auto trigger = words.size() >= 3 ? Hex(words[0]) : std::nullopt;
+        const auto status = words.size() >= 3 ? Hex(words[1]) : std::nullopt;
+        if (!trigger || !status) {
+            return Fail("a sequence takes TRIGGER STATUS WORD...");
+        }
+        RegisterSequence sequence;
+        sequence.line = line_;
+        sequence.trigger = *trigger;
+        sequence.status = *status;
+        for (size_t i = 2; i < words.size(); ++i) {
+            const auto word = Hex(words[i]);
+            if (!word) {
+                return Fail("\"" + std::string(words[i]) + "\" is no hexadecimal word");
+            }
+            sequence.words.push_back(*word);
+        }
+        profile_.sequences.push_back(std::move(sequence));
         return true;
     }
 

@@ -16,6 +16,10 @@
 //   save ADDRESS GROUP FIRST LAST     writing n there saves GROUP into bank n
 //   restore ADDRESS GROUP FIRST LAST  writing n there restores bank n; bank 0 is the factory
 //                                     state
+//   sequence TRIGGER STATUS WORD...   writing a nonzero value to TRIGGER starts a run of the
+//                                camera's own work: each read of STATUS first loads the next
+//                                WORD into it, the last one stays; writing 0 stops the run
+//                                and clears STATUS
 // Registers the profile gives no value start at zero.
 #pragma once
 
@@ -59,12 +63,20 @@ struct RegisterBank {
     uint32_t last = 0;
 };
 
+struct RegisterSequence {
+    int line = 0;
+    uint32_t trigger = 0;
+    uint32_t status = 0;
+    std::vector<uint32_t> words;
+};
+
 struct RegisterProfile {
     std::string map;
     std::vector<RegisterValue> values;
     std::optional<RateRegister> rate;
     std::vector<RegisterGroup> groups;
     std::vector<RegisterBank> banks;
+    std::vector<RegisterSequence> sequences;
 
     const RegisterGroup *FindGroup(std::string_view name) const;
 };

@@ -62,7 +62,7 @@ std::string Bytes(std::initializer_list<uint8_t> bytes)
 std::unique_ptr<RegisterCamera> Pyral()
 {
     std::string error;
-    auto model = LoadCamera("pyral", &error);
+    auto model = LoadCamera("pyral-lab", &error);
     EXPECT_NE(model, nullptr) << error;
     return std::unique_ptr<RegisterCamera>(dynamic_cast<RegisterCamera *>(model.release()));
 }
@@ -221,7 +221,7 @@ TEST(RegisterCamera, FaultsSpoilTheFrame)
         {Fault::MissingCarriageReturn(), good},
         {Fault::LongReply(5), good},
     };
-    SimulatedDevice device(LoadCamera("pyral", nullptr), false);
+    SimulatedDevice device(LoadCamera("pyral-lab", nullptr), false);
     const auto reply = [&device] {
         std::string bytes;
         for (const auto &plan : device.Receive(Read(0x80, 4), LineSettings {})) {
@@ -302,7 +302,7 @@ TEST(RegisterProfiles, MalformedProfilesAreRefusedWithTheirLine)
         int line;
         const char *message;
     };
-    const std::string head = "protocol registers\nmap pyral.xml\n";
+    const std::string head = "protocol registers\nmap pyral-lab.xml\n";
     const Case cases[] = {
         {"protocol registers\n", 1, "names no register map"},
         {head + "map other.xml\n", 3, "one register map"},

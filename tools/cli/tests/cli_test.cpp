@@ -115,15 +115,15 @@ TEST_F(CliTest, InfoOfEveryAsciiProfile)
     }
 }
 
-// The register camera speaks a protocol whose probe is not part of the program yet: nothing
-// the program tries answers.
-TEST_F(CliTest, InfoOfTheRegisterProfileFindsNothingYet)
+// A register camera needs its description file (for the register map): without one in the
+// catalogue there is no connection.
+TEST_F(CliTest, RegisterCameraWithoutItsDescriptionFile)
 {
     camsim::SimulatedCamera camera("pyral");
     ASSERT_TRUE(camera.Running()) << camera.Error();
     const Result result = Run(On(camera, {"info"}));
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(core::LoadString(13003)), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(core::LoadString(13013)), std::string::npos) << result.err;
 }
 
 // The DORVIK camera is found by its own probe, without any description file.
@@ -721,6 +721,46 @@ TEST_F(CliFamilyTest, DorvikCamera)
         Set({assignment}, 2);
         EXPECT_EQ(camera->Commands(), std::vector<std::string> {"\xBD\xBD"}) << assignment;
     }
+}
+
+// The PYRAL driver through the register terminal: register lines, and get and set of the
+// pages' controls, each change written as the page writes it.
+TEST_F(CliFamilyTest, PyralCamera)
+{
+    Start("pyral", "pyral.xml");
+    ASSERT_TRUE(session->Connect()) << (host.Shown().empty() ? "" : host.Shown().back());
+    const std::string all = Get();
+    for (const char *line :
+        {"PATTERN=0\n", "OUTPUT_FORMAT=8 bits\n", "SHUTTER_TIME=1000 \xC2\xB5s\n",
+            "ANALOG_GAIN=16 dB\n", "TIMING_MODE=Free run\n", "ENABLE_LOOK_UP_TABLE=1\n",
+            "ROI_SIZE_X=2048\n", "ENABLE_NUMERIC_GAIN=0\n", "HOT_PIXEL_DETECTION=4000\n"})
+        EXPECT_NE(all.find(line), std::string::npos) << line << all;
+
+    EXPECT_EQ(Set({"SHUTTER_TIME=500", "PATTERN=2", "ENABLE_NUMERIC_GAIN=1"}),
+        "SHUTTER_TIME=500 \xC2\xB5s\nPATTERN=2\nENABLE_NUMERIC_GAIN=1\n");
+    bool failed = true;
+    std::string read;
+    for (const PrintedLine &line : session->RunLine("r SHUTTER_TIME", failed))
+        read += line.text + "\n";
+    EXPECT_FALSE(failed);
+    EXPECT_NE(read.find("500"), std::string::npos) << read;
+    std::string field;
+    for (const PrintedLine &line : session->RunLine("r CORRECTIONS.FPN_MODE", failed))
+        field += line.text + "\n";
+    EXPECT_NE(field.find("3"), std::string::npos) << field;
+
+    session->RunLine("w 0040 1", failed);
+    EXPECT_TRUE(failed) << "the identity is read-only";
+    session->RunLine("w SHUTTER_TIME 800", failed);
+    EXPECT_FALSE(failed);
+    EXPECT_NE(Get({"SHUTTER_TIME"}).find("SHUTTER_TIME=800"), std::string::npos);
+    EXPECT_EQ(Set({"PATTERN=4"}), "PATTERN=4\n");
+    // The region editor keeps the region on the sensor: a new start cuts the size.
+    EXPECT_EQ(Set({"ROI_X1=100", "BINING=2 x 2"}), "ROI_X1=100\nBINING=2 x 2\n");
+    EXPECT_EQ(Get({"ROI_SIZE_X"}), "ROI_SIZE_X=1948\n");
+    for (const PrintedLine &line : session->RunLine("r MODE.TEST_IMAGE", failed))
+        field += line.text + "\n";
+    EXPECT_NE(field.find("2"), std::string::npos) << field;
 }
 
 } // namespace

@@ -77,7 +77,7 @@ protected:
         return texts;
     }
 
-    camsim::SimulatedCamera camera {"pyral"};
+    camsim::SimulatedCamera camera {"pyral-lab"};
     int32_t link = -1;
 };
 

@@ -153,6 +153,9 @@ TEST_F(ApplicationTest, ConnectsToEachFamilysCameraAndShowsItsPages)
         {"dorvik", nullptr,
             {"Setup", "Gains", "Offset", "Exposure", "Advanced", "Manual Calibration",
                 "Save/Restore"}},
+        {"pyral", "pyral.xml",
+            {"Setup", "Gain & Offset", "Exposure", "Look up table", "Advanced",
+                "Calibration off-line", "ROI", "Manual Calibration", "Save/Restore"}},
     };
     for (const auto &camera : cameras) {
         SCOPED_TRACE(camera.profile);
