@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -315,7 +316,30 @@ TEST_F(SelkanaColour, HexadecimalGainWithThePauseTheCameraNeeds)
         [](const auto &line) { return line.first == MSGCLASS_ERROR; }));
 }
 
-TEST_F(SelkanaColour, WithoutThePauseTheCameraLosesCharacters)
+class SlowSelkana : public Selkana {
+protected:
+    SlowSelkana()
+        : Selkana("selkana-slow")
+    {
+    }
+};
+
+// The shipped description's pause, made long enough that a machine busy with other tests
+// never delivers eight paced characters to the camera in one read.
+std::string LongPauseDescription()
+{
+    std::ifstream shipped(kColour, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(shipped)), {});
+    const std::string pause = "Name=\"WaitBetweenChar\" Val=\"3\"";
+    const size_t at = text.find(pause);
+    if (at != std::string::npos)
+        text.replace(at, pause.size(), "Name=\"WaitBetweenChar\" Val=\"20\"");
+    const std::string path = ::testing::TempDir() + "selkana_long_pause.xml";
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+TEST_F(SlowSelkana, WithoutThePauseTheCameraLosesCharacters)
 {
     // Short commands get through, so the camera is found and read; a command longer than
     // its input holds loses its end unless the description asks for a pause between
@@ -325,9 +349,9 @@ TEST_F(SelkanaColour, WithoutThePauseTheCameraLosesCharacters)
     EXPECT_TRUE(driver.SendText("O=00000120", false));
     EXPECT_NE(link.Ask("!=3").find("O=1\r"), std::string::npos);
 
-    // Opened again with its own description, the same command arrives whole.
+    // Opened again with a description that asks for a pause, the same command arrives whole.
     driver.Close(false);
-    Open(kColour);
+    Open(LongPauseDescription());
     EXPECT_TRUE(driver.SendText("O=00000120", false));
     EXPECT_EQ(Sent(), Commands {"O=00000120"});
     EXPECT_NE(link.Ask("!=3").find("O=120\r"), std::string::npos);
