@@ -127,7 +127,7 @@ uint32_t LittleEndian(const uint8_t *bytes, uint32_t count)
 void PutLittleEndian(uint8_t *bytes, uint32_t word, uint32_t count)
 {
     for (uint32_t b = 0; b < count; ++b)
-        bytes[b] = b < 4 ? static_cast<uint8_t>(word >> (8 * b)) : 0;
+        bytes[b] = static_cast<uint8_t>(b < 4 ? word >> (8 * b) : 0u);
 }
 
 void CopyOut(const char *text, size_t length, char *buffer, size_t size)
