@@ -1,16 +1,11 @@
 #include "calibration/raw_build.h"
 
-#include "camvoy/errors.h"
+#include "calibration/raw_image_stream.h"
+
 #include "camvoy/ui/job.h"
-#include "camvoy/unique_fd.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace camvoy::calibration {
@@ -24,7 +19,6 @@ constexpr uint32_t kLightHeaderTooLarge = 13010;
 constexpr uint32_t kCancelled = 1223;
 constexpr uint32_t kOutOfMemory = 8;
 constexpr uint32_t kInvalidParameter = 87;
-constexpr uint32_t kEndOfFile = 38;
 
 uint32_t Field(uint32_t formatWord, unsigned shift, uint32_t mask)
 {
@@ -35,62 +29,6 @@ uint32_t StorageBytes(uint32_t width)
 {
     return width == 0 ? 0 : width <= 8 ? 1 : width <= 16 ? 2 : 4;
 }
-
-// One raw file opened for the build: its image count, and one image at a time read into a
-// buffer. Reading beats mapping the file here: a mapped page cache is walked 4 KB page by
-// page, while a read copies it through the kernel's large pages (twice as fast measured on
-// 2,000-line colour files).
-class RawFileReader {
-public:
-    // 0, or the file's error: a system error, or the kind's "header" / "too small" code.
-    uint32_t Open(
-        const RawFileSelection &file, uint64_t imageBytes, uint32_t headerCode, uint32_t sizeCode)
-    {
-        fd_ = support::UniqueFd(::open(file.path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!fd_)
-            return support::ErrorFromErrno(errno);
-        struct stat status { };
-        if (::fstat(fd_.Get(), &status) != 0)
-            return support::ErrorFromErrno(errno);
-        const auto size = static_cast<uint64_t>(status.st_size);
-        if (size <= file.headerSize)
-            return headerCode;
-        images_ = ImageCount(size, file.headerSize, imageBytes);
-        if (images_ < 1)
-            return sizeCode;
-        header_ = file.headerSize;
-        image_.resize(imageBytes);
-        return 0;
-    }
-
-    uint64_t Images() const { return images_; }
-
-    // The image at index k, or nullptr with `error` set when it cannot be read whole (the
-    // file shrank meanwhile: 38, end of file).
-    const uint8_t *Image(uint64_t k, uint32_t &error)
-    {
-        const uint64_t begin = header_ + k * image_.size();
-        size_t done = 0;
-        while (done < image_.size()) {
-            const ssize_t got = ::pread(fd_.Get(), image_.data() + done, image_.size() - done,
-                static_cast<off_t>(begin + done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                error = got == 0 ? kEndOfFile : support::ErrorFromErrno(errno);
-                return nullptr;
-            }
-            done += static_cast<size_t>(got);
-        }
-        return image_.data();
-    }
-
-private:
-    support::UniqueFd fd_;
-    uint64_t images_ = 0;
-    uint64_t header_ = 0;
-    std::vector<uint8_t> image_;
-};
 
 uint32_t LibraryError(int32_t result)
 {
@@ -169,7 +107,7 @@ uint32_t BuildCoefficients(const BuildRequest &request, BuildResult &result, ui:
         Field(request.formatWord, CP_FFC_FMT_COMPONENTS_SHIFT, CP_FFC_FMT_COMPONENTS_MASK));
     const uint64_t count = uint64_t {request.width} * request.lines * components;
 
-    RawFileReader dark, light;
+    RawImageFile dark, light;
     uint64_t darkImageBytes = 0, lightImageBytes = 0;
     if (request.dark) {
         darkImageBytes = ImageBytes(
@@ -222,14 +160,16 @@ uint32_t BuildCoefficients(const BuildRequest &request, BuildResult &result, ui:
         images = request.dark ? dark.Images() : light.Images();
 
     int32_t warnings = 0;
+    RawImageStream stream(dark, light, images);
     for (uint64_t k = 0; k < images; ++k) {
         if (job != nullptr && job->Cancelled())
             return kCancelled;
         uint32_t error = 0;
-        in.darkData = request.dark ? dark.Image(k, error) : nullptr;
-        in.lightData = request.light ? light.Image(k, error) : nullptr;
-        if (error != 0)
+        const uint8_t *darkImage = nullptr, *lightImage = nullptr;
+        if (!stream.Next(darkImage, lightImage, error))
             return error;
+        in.darkData = darkImage;
+        in.lightData = lightImage;
         const int32_t code = CP_FFC(&in, &out);
         if (code < 0)
             return LibraryError(code);

@@ -1,6 +1,7 @@
 // Raw image files into coefficients: image sizes and counts, the files' errors, one library
 // call per image pair with a fresh accumulation each build, and cancelling.
 #include "calibration/raw_build.h"
+#include "calibration/raw_image_stream.h"
 
 #include "camvoy/ui/job.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace camvoy::calibration {
@@ -173,6 +175,66 @@ TEST_F(RawBuild, CancelStopsBetweenImages)
     EXPECT_EQ(BuildCoefficients(request, result, &job), 1223u);
     EXPECT_EQ(result.calls, 2u);
     EXPECT_TRUE(result.offsets.empty());
+}
+
+TEST_F(RawBuild, EveryImageOfLongFilesIsReadOnceAndInOrder)
+{
+    // 300 images of 1,000 pixels read ahead in growing batches: dark image k holds k at
+    // its first pixel, so the averages show any image skipped, repeated or reordered.
+    constexpr uint32_t kImages = 300, kWidth = 1000;
+    std::vector<uint16_t> dark, light;
+    uint64_t firstSum = 0, lastSum = 0;
+    for (uint32_t k = 0; k < kImages; ++k)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const auto value = static_cast<uint16_t>(x == 0 ? k : (k * 7 + x) % 512);
+            dark.push_back(value);
+            light.push_back(static_cast<uint16_t>(3000 + value));
+            firstSum += x == 0 ? value : 0;
+            lastSum += x == kWidth - 1 ? value : 0;
+        }
+    BuildRequest request = Request(kWidth);
+    request.dark = File("dark.raw", Mono12(dark));
+    request.light = File("light.raw", Mono12(light));
+    BuildResult result;
+    ASSERT_EQ(BuildCoefficients(request, result, nullptr), 0u);
+    EXPECT_EQ(result.calls, kImages);
+    EXPECT_EQ(result.offsets.front(), std::min<uint64_t>(firstSum / kImages, 511));
+    EXPECT_EQ(result.offsets.back(), lastSum / kImages);
+}
+
+TEST_F(RawBuild, AFileThatShrinksWhileReadEndsTheStreamAtItsEnd)
+{
+    // Opened with ten images, then cut (inside the batches of 1, 2, 4 and 8 images or at
+    // their ends): every whole image left is delivered, then 38, end of file.
+    for (const uint32_t left : {0u, 1u, 3u, 4u, 6u, 9u}) {
+        const RawFileSelection selection
+            = File("dark.raw", Mono12(std::vector<uint16_t>(10 * 64, 5)));
+        RawImageFile dark, light;
+        ASSERT_EQ(dark.Open(selection, 128, 13009, 13007), 0u);
+        ASSERT_EQ(::truncate(selection.path.c_str(), left * 128 + 5), 0);
+        RawImageStream stream(dark, light, dark.Images());
+        const uint8_t *darkImage = nullptr, *lightImage = nullptr;
+        uint32_t error = 0, read = 0;
+        while (stream.Next(darkImage, lightImage, error))
+            ++read;
+        EXPECT_EQ(read, left);
+        EXPECT_EQ(error, 38u) << left;
+        EXPECT_EQ(lightImage, nullptr);
+    }
+}
+
+TEST_F(RawBuild, AStreamLeftEarlyStopsItsReader)
+{
+    const RawFileSelection selection = File("dark.raw", Mono12(std::vector<uint16_t>(500 * 8, 5)));
+    RawImageFile dark, light;
+    ASSERT_EQ(dark.Open(selection, 16, 13009, 13007), 0u);
+    for (uint32_t taken : {0u, 1u, 37u}) {
+        RawImageStream stream(dark, light, dark.Images());
+        const uint8_t *darkImage = nullptr, *lightImage = nullptr;
+        uint32_t error = 0;
+        for (uint32_t k = 0; k < taken; ++k)
+            ASSERT_TRUE(stream.Next(darkImage, lightImage, error));
+    } // each stream's destructor must return with its reader blocked on a full slot
 }
 
 } // namespace

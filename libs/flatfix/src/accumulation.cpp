@@ -20,6 +20,20 @@ template<typename T> T *ZeroedArray(uint64_t count)
     return static_cast<T *>(std::calloc(static_cast<size_t>(count), sizeof(T)));
 }
 
+// Asks for the caller's next run of pixels while this run's sums are averaged: the images
+// usually come straight from another thread or from the page cache, not from this
+// processor's caches, and a run is too short for the hardware to see the stream coming.
+void PrefetchNextRun(const ImageInput &image, uint32_t first, uint32_t pixelBytes, uint32_t width)
+{
+    if (!image.Present() || image.images != 1 || first >= width)
+        return;
+    const uint32_t pixels = std::min(kRunPixels, width - first);
+    const uint8_t *begin = image.data + uint64_t {first} * pixelBytes;
+    const uint8_t *end = begin + uint64_t {pixels} * pixelBytes;
+    for (const uint8_t *line = begin; line < end; line += 64)
+        __builtin_prefetch(line);
+}
+
 } // namespace
 
 bool Accumulation::Accepts(const Request &request) const
@@ -37,19 +51,17 @@ bool Accumulation::StartOver(const Request &request)
     const uint64_t count = request.count;
     const bool dark = request.dark.Present();
     const bool light = request.light.Present();
-    if (active_ && count == count_ && dark == (darkSums_ != nullptr)
-        && light == (lightSums_ != nullptr)) {
+    if (active_ && count == count_ && dark == darkSums_.Present()
+        && light == lightSums_.Present()) {
         // Same shape: zero in place instead of giving the memory back and asking again.
-        if (dark)
-            std::memset(darkSums_.get(), 0, count * sizeof(uint64_t));
-        if (light)
-            std::memset(lightSums_.get(), 0, count * sizeof(uint64_t));
+        darkSums_.Zero();
+        lightSums_.Zero();
     } else {
         // Only the sums this accumulation uses; everything is in hand before anything changes.
-        Buffer<uint64_t> darkSums(dark ? ZeroedArray<uint64_t>(count) : nullptr);
-        Buffer<uint64_t> lightSums(light ? ZeroedArray<uint64_t>(count) : nullptr);
+        SumArray darkSums, lightSums;
         Buffer<uint16_t> response(ZeroedArray<uint16_t>(count));
-        if ((dark && !darkSums) || (light && !lightSums) || !response)
+        if ((dark && !darkSums.Allocate(count)) || (light && !lightSums.Allocate(count))
+            || !response)
             return false;
         darkSums_ = std::move(darkSums);
         lightSums_ = std::move(lightSums);
@@ -72,15 +84,19 @@ int32_t Accumulation::Add(const Request &request, tFFCOut &out)
 {
     if ((request.reset || !active_) && !StartOver(request))
         return CP_FFC_OUT_OF_MEMORY;
+    if (!darkSums_.MakeRoom(darkImages_, request.dark.images, LargestSample(request.dark.layout))
+        || !lightSums_.MakeRoom(
+            lightImages_, request.light.images, LargestSample(request.light.layout)))
+        return CP_FFC_OUT_OF_MEMORY;
 
     const ImageInput &dark = request.dark;
     const ImageInput &light = request.light;
     darkImages_ += dark.images;
     lightImages_ += light.images;
     const AccumulatedKind darkKind {
-        darkSums_.get(), darkImages_, darkBits_, LargestSample(dark.layout)};
+        darkSums_.View(), darkImages_, darkBits_, LargestSample(dark.layout)};
     const AccumulatedKind lightKind {
-        lightSums_.get(), lightImages_, lightBits_, LargestSample(light.layout)};
+        lightSums_.View(), lightImages_, lightBits_, LargestSample(light.layout)};
     CoefficientBuilder builder(request, darkKind, lightKind, response_.get());
 
     // A run of pixels is accumulated and then averaged while its sums are still in cache,
@@ -93,10 +109,12 @@ int32_t Accumulation::Add(const Request &request, tFFCOut &out)
         const uint64_t component = uint64_t {first} * components;
         if (dark.Present())
             AccumulateImages(dark.layout, dark.data + uint64_t {first} * darkPixelBytes,
-                dark.imageBytes, dark.images, pixels, darkSums_.get() + component);
+                dark.imageBytes, dark.images, pixels, darkSums_.View().At(component));
         if (light.Present())
             AccumulateImages(light.layout, light.data + uint64_t {first} * lightPixelBytes,
-                light.imageBytes, light.images, pixels, lightSums_.get() + component);
+                light.imageBytes, light.images, pixels, lightSums_.View().At(component));
+        PrefetchNextRun(dark, first + pixels, darkPixelBytes, request.width);
+        PrefetchNextRun(light, first + pixels, lightPixelBytes, request.width);
         builder.Sweep(component, component + uint64_t {pixels} * components);
     }
     return builder.Finish(out);

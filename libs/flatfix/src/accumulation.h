@@ -4,6 +4,7 @@
 
 #include "flatfix.h"
 #include "request.h"
+#include "sums.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,7 @@ public:
 
     // Adds the request's images (starting over on reset or when nothing is accumulated yet)
     // and computes statistics and coefficients. Returns the warning flags or
-    // CP_FFC_OUT_OF_MEMORY, in which case the accumulation is as before.
+    // CP_FFC_OUT_OF_MEMORY, in which case nothing of the call was added.
     int32_t Add(const Request &request, tFFCOut &out);
 
 private:
@@ -41,8 +42,8 @@ private:
     // Image counts are 64-bit: each call may add up to 2^32 - 1 images.
     uint64_t darkImages_ = 0;
     uint64_t lightImages_ = 0;
-    Buffer<uint64_t> darkSums_;
-    Buffer<uint64_t> lightSums_;
+    SumArray darkSums_;
+    SumArray lightSums_;
     Buffer<uint16_t> response_; // scratch kept between calls so a call allocates nothing
 };
 

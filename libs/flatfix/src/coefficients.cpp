@@ -37,15 +37,21 @@ Averager::Averager(const AccumulatedKind &kind)
     narrow_ = true;
 }
 
-void Averager::Run(const uint64_t *sums, uint32_t n, uint32_t *averages) const
+void Averager::Run(Sums sums, uint32_t n, uint32_t *averages) const
 {
     const unsigned left = left_, right = right_;
     if (narrow_) {
-        kernels::AverageNarrow(sums, n, left, right, narrowMagic_, narrowShift_, averages);
+        if (sums.narrow != nullptr)
+            kernels::AverageNarrow(
+                sums.narrow, n, left, right, narrowMagic_, narrowShift_, averages);
+        else
+            kernels::AverageNarrow(sums.wide, n, left, right, narrowMagic_, narrowShift_, averages);
         return;
     }
-    for (uint32_t i = 0; i < n; ++i)
-        averages[i] = static_cast<uint32_t>(divider_.Divide((sums[i] << left) >> right));
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint64_t sum = sums.narrow != nullptr ? sums.narrow[i] : sums.wide[i];
+        averages[i] = static_cast<uint32_t>(divider_.Divide((sum << left) >> right));
+    }
 }
 
 uint32_t Averager::FullScale() const
@@ -73,8 +79,8 @@ CoefficientBuilder::CoefficientBuilder(const Request &request, const Accumulated
 
 void CoefficientBuilder::Sweep(uint64_t begin, uint64_t end)
 {
-    const bool hasDark = dark_.sums != nullptr;
-    const bool hasLight = light_.sums != nullptr;
+    const bool hasDark = dark_.sums.Present();
+    const bool hasLight = light_.sums.Present();
     while (begin < end) {
         const auto n = static_cast<uint32_t>(std::min<uint64_t>(end - begin, kSweepRun));
         if (hasDark && hasLight)
@@ -92,11 +98,11 @@ template<bool HasDark, bool HasLight> void CoefficientBuilder::SweepRun(uint64_t
     uint32_t dark[kSweepRun];
     uint32_t light[kSweepRun];
     if (HasDark)
-        darkAverage_.Run(dark_.sums + begin, n, dark);
+        darkAverage_.Run(dark_.sums.At(begin), n, dark);
     else
         std::fill_n(dark, n, 0u);
     if (HasLight)
-        lightAverage_.Run(light_.sums + begin, n, light);
+        lightAverage_.Run(light_.sums.At(begin), n, light);
     else
         std::fill_n(light, n, kAbsentLight);
 
@@ -149,10 +155,10 @@ int32_t CoefficientBuilder::Finish(tFFCOut &out)
     validDarkRange_.Store(valid_, out.validDarkMin, out.validDarkMean, out.validDarkMax);
 
     int32_t flags = 0;
-    if (dark_.sums != nullptr && out.darkMin == 0)
+    if (dark_.sums.Present() && out.darkMin == 0)
         flags |= CP_FFC_DARK_STUCK_AT_ZERO;
     // At or above full scale: a word with stray high bits is no better than a saturated one.
-    if (light_.sums != nullptr && out.lightMax >= lightAverage_.FullScale())
+    if (light_.sums.Present() && out.lightMax >= lightAverage_.FullScale())
         flags |= CP_FFC_LIGHT_SATURATED;
     if (valid_ != count)
         flags |= CP_FFC_LIGHT_BELOW_DARK;

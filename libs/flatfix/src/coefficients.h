@@ -4,6 +4,7 @@
 #include "divider.h"
 #include "flatfix.h"
 #include "request.h"
+#include "sums.h"
 
 #include <cstdint>
 #include <limits>
@@ -11,9 +12,9 @@
 namespace flatfix {
 
 // The accumulation as the computation sees it: one sum per component and the number of
-// images summed, for each kind; `sums` is null for a kind that is not accumulated.
+// images summed, for each kind; `sums` holds nothing for a kind that is not accumulated.
 struct AccumulatedKind {
-    const uint64_t *sums = nullptr;
+    Sums sums;
     uint64_t images = 0;
     uint16_t bits = 0;
     uint32_t largestSample = 0; // of the kind's layout: bounds the sums
@@ -27,7 +28,7 @@ public:
     // Averages of sums[0..n). A sum is at most 65535 per image, so the left shift (at most
     // 4) would need more than 2^44 accumulated images to overflow. An average is below 2^18
     // (a 16-bit word read as 10 bits, shifted by 2) and fits 32 bits.
-    void Run(const uint64_t *sums, uint32_t n, uint32_t *averages) const;
+    void Run(Sums sums, uint32_t n, uint32_t *averages) const;
 
     // Full scale of the kind's depth at 12 bits: 4080 for 8 bits, 4092 for 10, else 4095.
     uint32_t FullScale() const;

@@ -1,5 +1,7 @@
 #include "kernels.h"
 
+#include "rgb12_vbmi.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -11,6 +13,8 @@
 #else
 #define FLATFIX_CLONES
 #endif
+
+#define ALWAYS_INLINE inline __attribute__((always_inline))
 
 namespace flatfix::kernels {
 namespace {
@@ -54,22 +58,23 @@ inline void StoreLittleEndian16(uint8_t *p, uint32_t value)
     }
 }
 
-} // namespace
-
-FLATFIX_CLONES void AddMono8(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+// The loops for both widths of sum, inlined into each of the clones below.
+template<typename Sum>
+ALWAYS_INLINE void Mono8(const uint8_t *__restrict p, uint32_t width, Sum *__restrict sums)
 {
     for (uint32_t x = 0; x < width; ++x)
         sums[x] += p[x];
 }
 
-FLATFIX_CLONES void AddMono16(
-    const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+template<typename Sum>
+ALWAYS_INLINE void Mono16(const uint8_t *__restrict p, uint32_t width, Sum *__restrict sums)
 {
     for (uint32_t x = 0; x < width; ++x)
         sums[x] += Load16(p + 2 * size_t {x});
 }
 
-FLATFIX_CLONES void AddRgb8(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+template<typename Sum>
+ALWAYS_INLINE void Rgb8(const uint8_t *__restrict p, uint32_t width, Sum *__restrict sums)
 {
     for (uint32_t x = 0; x < width; ++x, p += 4, sums += 3) {
         sums[0] += p[2];
@@ -78,7 +83,8 @@ FLATFIX_CLONES void AddRgb8(const uint8_t *__restrict p, uint32_t width, uint64_
     }
 }
 
-FLATFIX_CLONES void AddRgb10(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+template<typename Sum>
+ALWAYS_INLINE void Rgb10(const uint8_t *__restrict p, uint32_t width, Sum *__restrict sums)
 {
     for (size_t x = 0; x < width; ++x) {
         const uint32_t word = Load32(p + 4 * x);
@@ -90,7 +96,8 @@ FLATFIX_CLONES void AddRgb10(const uint8_t *__restrict p, uint32_t width, uint64
 
 // A pixel is three 16-bit words: read that way, the loop has a stride of three elements,
 // which the vectoriser handles (six bytes a pixel it does not).
-FLATFIX_CLONES void AddRgb12(const uint8_t *__restrict p, uint32_t width, uint64_t *__restrict sums)
+template<typename Sum>
+ALWAYS_INLINE void Rgb12(const uint8_t *__restrict p, uint32_t width, Sum *__restrict sums)
 {
     if constexpr (kLittleEndian) {
         const auto *words = reinterpret_cast<const Unaligned16 *>(p);
@@ -110,13 +117,66 @@ FLATFIX_CLONES void AddRgb12(const uint8_t *__restrict p, uint32_t width, uint64
     }
 }
 
-FLATFIX_CLONES void AverageNarrow(const uint64_t *sums, uint32_t n, unsigned left, unsigned right,
+template<typename Sum>
+ALWAYS_INLINE void Average(const Sum *sums, uint32_t n, unsigned left, unsigned right,
     uint64_t magic, unsigned shift, uint32_t *averages)
 {
     for (uint32_t i = 0; i < n; ++i) {
-        const auto numerator = static_cast<uint32_t>((sums[i] << left) >> right);
+        const auto numerator = static_cast<uint32_t>((uint64_t {sums[i]} << left) >> right);
         averages[i] = static_cast<uint32_t>((numerator * magic) >> shift);
     }
+}
+
+} // namespace
+
+#define FLATFIX_ADD_KERNEL(name, body)                                                             \
+    FLATFIX_CLONES void name(const uint8_t *p, uint32_t width, uint32_t *sums)                     \
+    {                                                                                              \
+        body(p, width, sums);                                                                      \
+    }                                                                                              \
+    FLATFIX_CLONES void name(const uint8_t *p, uint32_t width, uint64_t *sums)                     \
+    {                                                                                              \
+        body(p, width, sums);                                                                      \
+    }
+
+FLATFIX_ADD_KERNEL(AddMono8, Mono8)
+FLATFIX_ADD_KERNEL(AddMono16, Mono16)
+FLATFIX_ADD_KERNEL(AddRgb8, Rgb8)
+FLATFIX_ADD_KERNEL(AddRgb10, Rgb10)
+FLATFIX_CLONES void AddRgb12(const uint8_t *p, uint32_t width, uint64_t *sums)
+{
+    Rgb12(p, width, sums);
+}
+
+namespace {
+FLATFIX_CLONES void AddRgb12Portable(const uint8_t *p, uint32_t width, uint32_t *sums)
+{
+    Rgb12(p, width, sums);
+}
+} // namespace
+
+void AddRgb12(const uint8_t *p, uint32_t width, uint32_t *sums)
+{
+#ifdef FLATFIX_HAVE_VBMI
+    static const bool vbmi = HasVbmi();
+    if (vbmi) {
+        AddRgb12Vbmi(p, width, sums);
+        return;
+    }
+#endif
+    AddRgb12Portable(p, width, sums);
+}
+
+FLATFIX_CLONES void AverageNarrow(const uint32_t *sums, uint32_t n, unsigned left, unsigned right,
+    uint64_t magic, unsigned shift, uint32_t *averages)
+{
+    Average(sums, n, left, right, magic, shift, averages);
+}
+
+FLATFIX_CLONES void AverageNarrow(const uint64_t *sums, uint32_t n, unsigned left, unsigned right,
+    uint64_t magic, unsigned shift, uint32_t *averages)
+{
+    Average(sums, n, left, right, magic, shift, averages);
 }
 
 // Written with selects instead of branches, so the whole loop vectorises.

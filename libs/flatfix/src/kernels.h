@@ -7,15 +7,23 @@
 
 namespace flatfix::kernels {
 
-// Adds one image of `width` pixels to `sums` (width x components entries), per layout.
+// Adds one image of `width` pixels to `sums` (width x components entries), per layout,
+// to 32-bit sums or to 64-bit ones.
+void AddMono8(const uint8_t *p, uint32_t width, uint32_t *sums);
 void AddMono8(const uint8_t *p, uint32_t width, uint64_t *sums);
+void AddMono16(const uint8_t *p, uint32_t width, uint32_t *sums);
 void AddMono16(const uint8_t *p, uint32_t width, uint64_t *sums);
+void AddRgb8(const uint8_t *p, uint32_t width, uint32_t *sums);
 void AddRgb8(const uint8_t *p, uint32_t width, uint64_t *sums);
+void AddRgb10(const uint8_t *p, uint32_t width, uint32_t *sums);
 void AddRgb10(const uint8_t *p, uint32_t width, uint64_t *sums);
+void AddRgb12(const uint8_t *p, uint32_t width, uint32_t *sums);
 void AddRgb12(const uint8_t *p, uint32_t width, uint64_t *sums);
 
 // averages[i] = ((sums[i] << left) >> right) / images for shifted sums below 2^31, as a
 // 32 x 32-bit multiply by `magic` and a shift.
+void AverageNarrow(const uint32_t *sums, uint32_t n, unsigned left, unsigned right, uint64_t magic,
+    unsigned shift, uint32_t *averages);
 void AverageNarrow(const uint64_t *sums, uint32_t n, unsigned left, unsigned right, uint64_t magic,
     unsigned shift, uint32_t *averages);
 

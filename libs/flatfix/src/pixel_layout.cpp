@@ -62,32 +62,51 @@ uint32_t LargestSample(Layout layout)
     return 0;
 }
 
-void AccumulateImages(Layout layout, const uint8_t *data, uint64_t imageBytes, uint32_t images,
-    uint32_t width, uint64_t *sums)
+namespace {
+
+// The layout's loop for one kind of sum.
+template<typename Sum> using AddImage = void (*)(const uint8_t *, uint32_t, Sum *);
+
+template<typename Sum> AddImage<Sum> AddFor(Layout layout)
 {
-    void (*add)(const uint8_t *, uint32_t, uint64_t *) = nullptr;
     switch (layout) {
     case Layout::Mono8:
-        add = kernels::AddMono8;
-        break;
+        return kernels::AddMono8;
     case Layout::Mono16:
-        add = kernels::AddMono16;
-        break;
+        return kernels::AddMono16;
     case Layout::Rgb8:
-        add = kernels::AddRgb8;
-        break;
+        return kernels::AddRgb8;
     case Layout::Rgb10:
-        add = kernels::AddRgb10;
-        break;
+        return kernels::AddRgb10;
     case Layout::Rgb12:
-        add = kernels::AddRgb12;
-        break;
+        return kernels::AddRgb12;
     case Layout::None:
     case Layout::Invalid:
-        return;
+        break;
     }
+    return nullptr;
+}
+
+template<typename Sum>
+void AddEach(Layout layout, const uint8_t *data, uint64_t imageBytes, uint32_t images,
+    uint32_t width, Sum *sums)
+{
+    const AddImage<Sum> add = AddFor<Sum>(layout);
+    if (add == nullptr)
+        return;
     for (uint32_t j = 0; j < images; ++j)
         add(data + j * imageBytes, width, sums);
+}
+
+} // namespace
+
+void AccumulateImages(Layout layout, const uint8_t *data, uint64_t imageBytes, uint32_t images,
+    uint32_t width, Sums sums)
+{
+    if (sums.narrow != nullptr)
+        AddEach(layout, data, imageBytes, images, width, sums.narrow);
+    else if (sums.wide != nullptr)
+        AddEach(layout, data, imageBytes, images, width, sums.wide);
 }
 
 } // namespace flatfix

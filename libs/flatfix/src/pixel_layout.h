@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "sums.h"
+
 namespace flatfix {
 
 enum class Layout : uint8_t {
@@ -29,6 +31,6 @@ uint32_t LargestSample(Layout layout);
 // Adds every component of `images` consecutive images of `width` pixels to `sums`
 // (width x components entries).
 void AccumulateImages(Layout layout, const uint8_t *data, uint64_t imageBytes, uint32_t images,
-    uint32_t width, uint64_t *sums);
+    uint32_t width, Sums sums);
 
 } // namespace flatfix

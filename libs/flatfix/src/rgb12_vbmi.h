@@ -1,0 +1,16 @@
+// Adding 12-bit colour pixels with byte permutes, on processors with AVX-512 VBMI: the
+// compiler's own vectorisation of this six-byte stride stores component by component.
+#pragma once
+
+#include <cstdint>
+
+namespace flatfix::kernels {
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define FLATFIX_HAVE_VBMI 1
+// Whether the processor can run AddRgb12Vbmi.
+bool HasVbmi();
+void AddRgb12Vbmi(const uint8_t *p, uint32_t width, uint32_t *sums);
+#endif
+
+} // namespace flatfix::kernels

@@ -1,0 +1,94 @@
+// The per-layout loops against a plain reading of each pixel, at widths that exercise the
+// vector bodies and their tails, into 32-bit and 64-bit sums alike.
+#include "pixel_layout.h"
+#include "sums.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace flatfix {
+namespace {
+
+// The components of pixel x as the image layouts define them.
+std::vector<uint32_t> Components(Layout layout, const uint8_t *p, uint32_t x)
+{
+    auto byteAt = [&](uint64_t i) { return static_cast<uint32_t>(p[i]); };
+    switch (layout) {
+    case Layout::Mono8:
+        return {byteAt(x)};
+    case Layout::Mono16:
+        return {byteAt(2 * x) | byteAt(2 * x + 1) << 8};
+    case Layout::Rgb8:
+        return {byteAt(4 * x + 2), byteAt(4 * x + 1), byteAt(4 * x)};
+    case Layout::Rgb10: {
+        const uint32_t word = byteAt(4 * x) | byteAt(4 * x + 1) << 8 | byteAt(4 * x + 2) << 16
+            | byteAt(4 * x + 3) << 24;
+        return {(word >> 20) & 0x3FF, (word >> 10) & 0x3FF, word & 0x3FF};
+    }
+    case Layout::Rgb12: {
+        uint64_t value = 0;
+        for (int b = 5; b >= 0; --b)
+            value = value << 8 | byteAt(6 * uint64_t {x} + static_cast<uint64_t>(b));
+        return {static_cast<uint32_t>((value >> 24) & 0xFFF),
+            static_cast<uint32_t>((value >> 12) & 0xFFF), static_cast<uint32_t>(value & 0xFFF)};
+    }
+    default:
+        return {};
+    }
+}
+
+TEST(Kernels, EveryLayoutAndWidthAddsWhatEachPixelHolds)
+{
+    std::mt19937 random(7);
+    for (const Layout layout :
+        {Layout::Mono8, Layout::Mono16, Layout::Rgb8, Layout::Rgb10, Layout::Rgb12}) {
+        const uint32_t components = layout == Layout::Mono8 || layout == Layout::Mono16 ? 1 : 3;
+        for (const uint32_t width : {1u, 15u, 16u, 17u, 33u, 301u}) {
+            const uint64_t imageBytes = uint64_t {width} * BytesPerPixel(layout);
+            std::vector<uint8_t> images(imageBytes * 3);
+            for (uint8_t &byte : images)
+                byte = static_cast<uint8_t>(random());
+            const uint64_t count = uint64_t {width} * components;
+            std::vector<uint64_t> expected(count, 5);
+            for (uint32_t j = 0; j < 3; ++j)
+                for (uint32_t x = 0; x < width; ++x) {
+                    const auto values = Components(layout, images.data() + j * imageBytes, x);
+                    for (uint32_t c = 0; c < components; ++c)
+                        expected[x * components + c] += values[c];
+                }
+
+            std::vector<uint32_t> narrow(count, 5);
+            std::vector<uint64_t> wide(count, 5);
+            AccumulateImages(layout, images.data(), imageBytes, 3, width, {narrow.data(), nullptr});
+            AccumulateImages(layout, images.data(), imageBytes, 3, width, {nullptr, wide.data()});
+            EXPECT_EQ(std::vector<uint64_t>(narrow.begin(), narrow.end()), expected)
+                << "layout " << static_cast<int>(layout) << ", width " << width;
+            EXPECT_EQ(wide, expected)
+                << "layout " << static_cast<int>(layout) << ", width " << width;
+        }
+    }
+}
+
+TEST(Kernels, SumsWidenOnlyWhenTheNextImagesCouldOverflowThem)
+{
+    SumArray sums;
+    ASSERT_TRUE(sums.Allocate(2));
+    sums.View().narrow[0] = 4000000000u;
+    sums.View().narrow[1] = 7;
+    // 65,537 words of 65,535 still fit 32 bits; one more image would not.
+    ASSERT_TRUE(sums.MakeRoom(65536, 1, 0xFFFF));
+    EXPECT_FALSE(sums.Wide());
+    ASSERT_TRUE(sums.MakeRoom(65537, 1, 0xFFFF));
+    ASSERT_TRUE(sums.Wide());
+    EXPECT_EQ(sums.View().wide[0], 4000000000u);
+    EXPECT_EQ(sums.View().wide[1], 7u);
+    // Starting over goes back to 32 bits, zeroed.
+    sums.Zero();
+    ASSERT_FALSE(sums.Wide());
+    EXPECT_EQ(sums.View().narrow[0], 0u);
+}
+
+} // namespace
+} // namespace flatfix
