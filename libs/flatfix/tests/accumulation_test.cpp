@@ -85,6 +85,37 @@ TEST(Accumulation, AveragesTruncateExactlyForAnyImageCount)
     }
 }
 
+TEST(Accumulation, SumsPastThirtyTwoBitsStayExact)
+{
+    // 16-bit words near full scale: after 65,537 images a sum no longer fits 32 bits, and
+    // the accumulation must carry on in 64 bits within one call and across calls.
+    Bytes first, second;
+    uint64_t sum = 0;
+    for (uint32_t j = 0; j < 65536; ++j) {
+        const uint32_t value = 65535 - j % 3;
+        Put(first, value, 2);
+        sum += value;
+    }
+    for (const uint32_t value : {65535u, 65534u, 65533u}) {
+        Put(second, value, 2);
+        sum += value;
+    }
+    FfcCall start(1, 1, CP_FFC_FORMAT_NONE, CP_FFC_OFFSET_9);
+    start.Dark(16, first);
+    ASSERT_GE(start.Run(1), 0);
+    FfcCall more(1, 1, CP_FFC_FORMAT_NONE, CP_FFC_OFFSET_9);
+    more.Dark(16, second);
+    ASSERT_GE(more.Run(0), 0);
+    EXPECT_EQ(more.out.darkMax, static_cast<uint32_t>((sum >> 4) / 65539));
+
+    // All of them in one call.
+    first.insert(first.end(), second.begin(), second.end());
+    FfcCall once(1, 1, CP_FFC_FORMAT_NONE, CP_FFC_OFFSET_9);
+    once.Dark(16, first);
+    ASSERT_GE(once.Run(1), 0);
+    EXPECT_EQ(once.out.darkMax, more.out.darkMax);
+}
+
 TEST(Accumulation, ShortBuffersAreRefusedBeforeAnythingIsRead)
 {
     FfcCall start(2048, 1, CP_FFC_GAIN_14_12, CP_FFC_OFFSET_9);
