@@ -54,6 +54,14 @@ void Averager::Run(Sums sums, uint32_t n, uint32_t *averages) const
     }
 }
 
+bool Averager::NarrowDivisionOf(Sums sums, kernels::NarrowDivision &division) const
+{
+    if (!narrow_ || sums.narrow == nullptr)
+        return false;
+    division = {left_, right_, narrowMagic_, narrowShift_};
+    return true;
+}
+
 uint32_t Averager::FullScale() const
 {
     return static_cast<uint32_t>((((uint64_t {1} << bits_) - 1) << left_) >> right_);
@@ -73,7 +81,8 @@ CoefficientBuilder::CoefficientBuilder(const Request &request, const Accumulated
     , light_(light)
     , darkAverage_(dark)
     , lightAverage_(light)
-    , response_(response)
+    , response_(request.gainOut != nullptr ? reinterpret_cast<kernels::Word16 *>(request.gainOut)
+                                           : response)
 {
 }
 
@@ -95,6 +104,12 @@ void CoefficientBuilder::Sweep(uint64_t begin, uint64_t end)
 
 template<bool HasDark, bool HasLight> void CoefficientBuilder::SweepRun(uint64_t begin, uint32_t n)
 {
+    kernels::NarrowDivision darkDivision {}, lightDivision {};
+    if (HasDark && HasLight && darkAverage_.NarrowDivisionOf(dark_.sums, darkDivision)
+        && lightAverage_.NarrowDivisionOf(light_.sums, lightDivision)) {
+        SweepPairRun(begin, n, darkDivision, lightDivision);
+        return;
+    }
     uint32_t dark[kSweepRun];
     uint32_t light[kSweepRun];
     if (HasDark)
@@ -106,16 +121,9 @@ template<bool HasDark, bool HasLight> void CoefficientBuilder::SweepRun(uint64_t
     else
         std::fill_n(light, n, kAbsentLight);
 
-    kernels::RunStatistics run {{darkRange_.min, darkRange_.max, 0},
-        {lightRange_.min, lightRange_.max, 0}, {responseRange_.min, responseRange_.max, 0},
-        {validDarkRange_.min, validDarkRange_.max, 0}, 0};
+    kernels::RunStatistics run = RangesSoFar();
     kernels::SweepStatistics(dark, light, n, response_ + begin, run);
-    darkRange_ = {run.dark.min, run.dark.max, darkRange_.sum + run.dark.sum};
-    lightRange_ = {run.light.min, run.light.max, lightRange_.sum + run.light.sum};
-    responseRange_ = {run.response.min, run.response.max, responseRange_.sum + run.response.sum};
-    validDarkRange_
-        = {run.validDark.min, run.validDark.max, validDarkRange_.sum + run.validDark.sum};
-    valid_ += run.valid;
+    AddRun(run);
 
     if (request_.offsetOut == nullptr)
         return;
@@ -123,6 +131,37 @@ template<bool HasDark, bool HasLight> void CoefficientBuilder::SweepRun(uint64_t
     offsetClamped_ |= request_.offset.storageBytes == 1
         ? kernels::StoreOffsets8(dark, n, request_.offset.maximum, out)
         : kernels::StoreOffsets16(dark, n, request_.offset.maximum, out);
+}
+
+// Both kinds averaged, measured and turned into responses and offsets in one pass.
+void CoefficientBuilder::SweepPairRun(uint64_t begin, uint32_t n,
+    const kernels::NarrowDivision &dark, const kernels::NarrowDivision &light)
+{
+    kernels::RunStatistics run = RangesSoFar();
+    uint8_t *offsets = request_.offsetOut != nullptr
+        ? request_.offsetOut + begin * request_.offset.storageBytes
+        : nullptr;
+    offsetClamped_ |= kernels::SweepNarrowPair(dark_.sums.narrow + begin,
+        light_.sums.narrow + begin, n, dark, light, response_ + begin, run, offsets,
+        request_.offset.storageBytes, request_.offset.maximum);
+    AddRun(run);
+}
+
+kernels::RunStatistics CoefficientBuilder::RangesSoFar() const
+{
+    return {{darkRange_.min, darkRange_.max, 0}, {lightRange_.min, lightRange_.max, 0},
+        {responseRange_.min, responseRange_.max, 0}, {validDarkRange_.min, validDarkRange_.max, 0},
+        0};
+}
+
+void CoefficientBuilder::AddRun(const kernels::RunStatistics &run)
+{
+    darkRange_ = {run.dark.min, run.dark.max, darkRange_.sum + run.dark.sum};
+    lightRange_ = {run.light.min, run.light.max, lightRange_.sum + run.light.sum};
+    responseRange_ = {run.response.min, run.response.max, responseRange_.sum + run.response.sum};
+    validDarkRange_
+        = {run.validDark.min, run.validDark.max, validDarkRange_.sum + run.validDark.sum};
+    valid_ += run.valid;
 }
 
 // Gains bring every component to the best response: unity x maximum / response, unity for
@@ -142,7 +181,7 @@ bool CoefficientBuilder::WriteGains(uint32_t responseMax) const
         gains[r] = gain > gainMax ? gainMax | kClampedMark : gain;
     }
     // Both gain widths store in 2 bytes.
-    const uint32_t marks = kernels::StoreGains(response_, request_.count, gains, request_.gainOut);
+    const uint32_t marks = kernels::GainsInPlace(request_.gainOut, request_.count, gains);
     return (marks & kClampedMark) != 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "divider.h"
 #include "flatfix.h"
+#include "kernels.h"
 #include "request.h"
 #include "sums.h"
 
@@ -30,6 +31,9 @@ public:
     // (a 16-bit word read as 10 bits, shifted by 2) and fits 32 bits.
     void Run(Sums sums, uint32_t n, uint32_t *averages) const;
 
+    // The division as a multiply when the sums are 32-bit and average narrowly: false
+    // otherwise, when Run must be used.
+    bool NarrowDivisionOf(Sums sums, kernels::NarrowDivision &division) const;
     // Full scale of the kind's depth at 12 bits: 4080 for 8 bits, 4092 for 10, else 4095.
     uint32_t FullScale() const;
 
@@ -66,7 +70,8 @@ struct Range {
 // accumulated), then finished once: the gains need the largest response of all.
 class CoefficientBuilder {
 public:
-    // `response` is scratch space of request.count entries.
+    // `response` is scratch space of request.count entries, used when the request has no
+    // gain buffer (otherwise the responses wait in it for their gains).
     CoefficientBuilder(const Request &request, const AccumulatedKind &dark,
         const AccumulatedKind &light, uint16_t *response);
 
@@ -78,6 +83,10 @@ public:
 
 private:
     template<bool HasDark, bool HasLight> void SweepRun(uint64_t begin, uint32_t n);
+    void SweepPairRun(uint64_t begin, uint32_t n, const kernels::NarrowDivision &dark,
+        const kernels::NarrowDivision &light);
+    kernels::RunStatistics RangesSoFar() const; // with the run's sums at 0
+    void AddRun(const kernels::RunStatistics &run);
     bool WriteGains(uint32_t responseMax) const;
 
     const Request &request_;
@@ -85,7 +94,7 @@ private:
     const AccumulatedKind light_;
     const Averager darkAverage_;
     const Averager lightAverage_;
-    uint16_t *response_;
+    kernels::Word16 *response_;
     Range lightRange_;
     Range darkRange_;
     Range responseRange_; // valid components only

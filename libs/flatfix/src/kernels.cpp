@@ -1,6 +1,6 @@
 #include "kernels.h"
 
-#include "rgb12_vbmi.h"
+#include "avx512_kernels.h"
 
 #include <algorithm>
 #include <bit>
@@ -167,10 +167,16 @@ void AddRgb12(const uint8_t *p, uint32_t width, uint32_t *sums)
     AddRgb12Portable(p, width, sums);
 }
 
+// 32-bit sums are shifted in 32-bit lanes (the caller's bound keeps them below 2^31) and
+// multiplied as 32 x 32 bits: twice the lanes of the 64-bit form.
 FLATFIX_CLONES void AverageNarrow(const uint32_t *sums, uint32_t n, unsigned left, unsigned right,
     uint64_t magic, unsigned shift, uint32_t *averages)
 {
-    Average(sums, n, left, right, magic, shift, averages);
+    const auto magic32 = static_cast<uint32_t>(magic);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t numerator = (sums[i] << left) >> right;
+        averages[i] = static_cast<uint32_t>((uint64_t {numerator} * magic32) >> shift);
+    }
 }
 
 FLATFIX_CLONES void AverageNarrow(const uint64_t *sums, uint32_t n, unsigned left, unsigned right,
@@ -180,8 +186,8 @@ FLATFIX_CLONES void AverageNarrow(const uint64_t *sums, uint32_t n, unsigned lef
 }
 
 // Written with selects instead of branches, so the whole loop vectorises.
-FLATFIX_CLONES void SweepStatistics(const uint32_t *dark, const uint32_t *light, uint32_t n,
-    uint16_t *response, RunStatistics &stats)
+FLATFIX_CLONES void SweepStatistics(
+    const uint32_t *dark, const uint32_t *light, uint32_t n, Word16 *response, RunStatistics &stats)
 {
     uint32_t darkMin = stats.dark.min, darkMax = stats.dark.max;
     uint32_t lightMin = stats.light.min, lightMax = stats.light.max;
@@ -218,6 +224,102 @@ FLATFIX_CLONES void SweepStatistics(const uint32_t *dark, const uint32_t *light,
     stats.valid = validCount;
 }
 
+namespace {
+
+ALWAYS_INLINE uint32_t AverageOf(uint32_t sum, NarrowDivision d)
+{
+    const uint32_t numerator = (sum << d.left) >> d.right;
+    return static_cast<uint32_t>((uint64_t {numerator} * d.magic) >> d.shift);
+}
+
+// SweepStatistics with the averaging before it and the offsets after it in the same loop,
+// for offsets of OffsetBytes bytes (0: none).
+template<unsigned OffsetBytes>
+ALWAYS_INLINE bool SweepPair(const uint32_t *__restrict darkSums,
+    const uint32_t *__restrict lightSums, uint32_t n, NarrowDivision darkDivision,
+    NarrowDivision lightDivision, Word16 *__restrict response, RunStatistics &stats,
+    uint8_t *__restrict offsets, uint32_t maximum)
+{
+    uint32_t darkMin = stats.dark.min, darkMax = stats.dark.max;
+    uint32_t lightMin = stats.light.min, lightMax = stats.light.max;
+    uint32_t responseMin = stats.response.min, responseMax = stats.response.max;
+    uint32_t validDarkMin = stats.validDark.min, validDarkMax = stats.validDark.max;
+    uint32_t darkSum = 0, lightSum = 0, responseSum = 0, validDarkSum = 0, validCount = 0;
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t d = AverageOf(darkSums[i], darkDivision);
+        const uint32_t l = AverageOf(lightSums[i], lightDivision);
+        darkMin = std::min(darkMin, d);
+        darkMax = std::max(darkMax, d);
+        darkSum += d;
+        lightMin = std::min(lightMin, l);
+        lightMax = std::max(lightMax, l);
+        lightSum += l;
+
+        const uint32_t d12 = d & kMask12, l12 = l & kMask12;
+        const int32_t difference = static_cast<int32_t>(l12) - static_cast<int32_t>(d12);
+        const uint32_t valid = ~static_cast<uint32_t>(difference >> 31);
+        const uint32_t r = static_cast<uint32_t>(difference) & valid;
+        response[i] = static_cast<uint16_t>(r);
+        responseMin = std::min(responseMin, r | ~valid);
+        responseMax = std::max(responseMax, r);
+        responseSum += r;
+        validDarkMin = std::min(validDarkMin, d12 | ~valid);
+        validDarkMax = std::max(validDarkMax, d12 & valid);
+        validDarkSum += d12 & valid;
+        validCount += valid & 1;
+
+        if constexpr (OffsetBytes == 1) {
+            largest = std::max(largest, d);
+            offsets[i] = static_cast<uint8_t>(std::min(d, maximum));
+        } else if constexpr (OffsetBytes == 2) {
+            largest = std::max(largest, d);
+            StoreLittleEndian16(offsets + 2 * size_t {i}, std::min(d, maximum));
+        }
+    }
+    stats.dark = {darkMin, darkMax, darkSum};
+    stats.light = {lightMin, lightMax, lightSum};
+    stats.response = {responseMin, responseMax, responseSum};
+    stats.validDark = {validDarkMin, validDarkMax, validDarkSum};
+    stats.valid = validCount;
+    return largest > maximum;
+}
+
+FLATFIX_CLONES bool SweepPairNoOffsets(const uint32_t *darkSums, const uint32_t *lightSums,
+    uint32_t n, NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats)
+{
+    return SweepPair<0>(darkSums, lightSums, n, dark, light, response, stats, nullptr, 0);
+}
+
+FLATFIX_CLONES bool SweepPairOffsets8(const uint32_t *darkSums, const uint32_t *lightSums,
+    uint32_t n, NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
+    uint8_t *offsets, uint32_t maximum)
+{
+    return SweepPair<1>(darkSums, lightSums, n, dark, light, response, stats, offsets, maximum);
+}
+
+FLATFIX_CLONES bool SweepPairOffsets16(const uint32_t *darkSums, const uint32_t *lightSums,
+    uint32_t n, NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
+    uint8_t *offsets, uint32_t maximum)
+{
+    return SweepPair<2>(darkSums, lightSums, n, dark, light, response, stats, offsets, maximum);
+}
+
+} // namespace
+
+bool SweepNarrowPair(const uint32_t *darkSums, const uint32_t *lightSums, uint32_t n,
+    NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
+    uint8_t *offsets, unsigned offsetBytes, uint32_t maximum)
+{
+    if (offsets == nullptr)
+        return SweepPairNoOffsets(darkSums, lightSums, n, dark, light, response, stats);
+    if (offsetBytes == 1)
+        return SweepPairOffsets8(
+            darkSums, lightSums, n, dark, light, response, stats, offsets, maximum);
+    return SweepPairOffsets16(
+        darkSums, lightSums, n, dark, light, response, stats, offsets, maximum);
+}
+
 // The largest value seen tells whether any was limited: a reduction that vectorises.
 FLATFIX_CLONES bool StoreOffsets8(
     const uint32_t *__restrict dark, uint32_t n, uint32_t maximum, uint8_t *__restrict out)
@@ -241,14 +343,17 @@ FLATFIX_CLONES bool StoreOffsets16(
     return largest > maximum;
 }
 
-FLATFIX_CLONES uint32_t StoreGains(const uint16_t *__restrict response, uint64_t count,
-    const uint32_t *__restrict gains, uint8_t *__restrict out)
+// The table look-up stays scalar: measured on AVX-512 hardware, gathers were half as fast
+// as the loads the compiler makes of it.
+FLATFIX_CLONES uint32_t GainsInPlace(
+    uint8_t *responses, uint64_t count, const uint32_t *__restrict gains)
 {
+    auto *words = reinterpret_cast<Word16 *>(responses);
     uint32_t marks = 0;
     for (uint64_t i = 0; i < count; ++i) {
-        const uint32_t entry = gains[response[i]];
+        const uint32_t entry = gains[words[i]];
         marks |= entry;
-        StoreLittleEndian16(out + 2 * i, entry);
+        StoreLittleEndian16(responses + 2 * i, entry);
     }
     return marks;
 }

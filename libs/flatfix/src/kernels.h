@@ -7,6 +7,9 @@
 
 namespace flatfix::kernels {
 
+// A 16-bit word at any address: the responses may live in the caller's gain buffer.
+typedef uint16_t __attribute__((may_alias, aligned(1))) Word16;
+
 // Adds one image of `width` pixels to `sums` (width x components entries), per layout,
 // to 32-bit sums or to 64-bit ones.
 void AddMono8(const uint8_t *p, uint32_t width, uint32_t *sums);
@@ -47,16 +50,34 @@ struct RunStatistics {
 // dark at 12 bits, 0 where the light is below the dark). `stats` holds the ranges so far
 // (sums 0) and receives the run's. Averages are below 2^18, so n up to 2^14 keeps the
 // run's sums in 32 bits.
-void SweepStatistics(const uint32_t *dark, const uint32_t *light, uint32_t n, uint16_t *response,
+void SweepStatistics(const uint32_t *dark, const uint32_t *light, uint32_t n, Word16 *response,
     RunStatistics &stats);
+
+// How a kind's 32-bit sums become averages: shifted left, then right (in 32 bits), then
+// multiplied by `magic` and shifted by `shift`; see AverageNarrow.
+struct NarrowDivision {
+    unsigned left;
+    unsigned right;
+    uint32_t magic;
+    unsigned shift;
+};
+
+// The common case of a whole sweep in one pass: both kinds as 32-bit sums that average
+// narrowly. Averages, statistics and responses as SweepStatistics gives them, and, when
+// `offsets` is not null, the dark averages limited to `maximum` stored in `offsetBytes`
+// (1 or 2) bytes each. Returns whether any offset was limited.
+bool SweepNarrowPair(const uint32_t *darkSums, const uint32_t *lightSums, uint32_t n,
+    NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
+    uint8_t *offsets, unsigned offsetBytes, uint32_t maximum);
 
 // Offsets: each dark average limited to `maximum`, stored in one byte or two
 // (little-endian). Returns whether any was limited.
 bool StoreOffsets8(const uint32_t *dark, uint32_t n, uint32_t maximum, uint8_t *out);
 bool StoreOffsets16(const uint32_t *dark, uint32_t n, uint32_t maximum, uint8_t *out);
 
-// Gains by response from a table of 4096 entries, stored little-endian in two bytes each.
-// Returns the bitwise or of the entries used (marks above bit 15 survive).
-uint32_t StoreGains(const uint16_t *response, uint64_t count, const uint32_t *gains, uint8_t *out);
+// Gains by response from a table of 4096 entries, stored little-endian in two bytes each
+// over the responses, which are read from the same place. Returns the bitwise or of the
+// entries used (marks above bit 15 survive).
+uint32_t GainsInPlace(uint8_t *responses, uint64_t count, const uint32_t *gains);
 
 } // namespace flatfix::kernels

@@ -1,5 +1,6 @@
 // The per-layout loops against a plain reading of each pixel, at widths that exercise the
 // vector bodies and their tails, into 32-bit and 64-bit sums alike.
+#include "kernels.h"
 #include "pixel_layout.h"
 #include "sums.h"
 
@@ -88,6 +89,61 @@ TEST(Kernels, SumsWidenOnlyWhenTheNextImagesCouldOverflowThem)
     sums.Zero();
     ASSERT_FALSE(sums.Wide());
     EXPECT_EQ(sums.View().narrow[0], 0u);
+}
+
+bool operator==(const kernels::RunRange &a, const kernels::RunRange &b)
+{
+    return a.min == b.min && a.max == b.max && a.sum == b.sum;
+}
+
+TEST(Kernels, OnePassSweepMatchesTheSeparateLoops)
+{
+    // Random 32-bit sums of 700 images of 12-bit samples (dark below light mostly, not
+    // always), averaged by multiply, then measured and stored as 8-bit, 16-bit or no offsets.
+    std::mt19937 random(11);
+    constexpr uint32_t kImages = 700, kCount = 1000;
+    // m = ceil(2^(31 + l) / images) with l = bit width of images - 1, as the averager has it.
+    const unsigned shift = 31 + 10;
+    const auto magic = static_cast<uint32_t>(((uint64_t {1} << shift) + kImages - 1) / kImages);
+    const kernels::NarrowDivision narrow {0, 0, magic, shift};
+    std::vector<uint32_t> dark(kCount), light(kCount);
+    for (uint32_t i = 0; i < kCount; ++i) {
+        dark[i] = static_cast<uint32_t>(random() % (kImages * 600));
+        light[i] = static_cast<uint32_t>(random() % (kImages * 4096));
+    }
+    for (const unsigned offsetBytes : {0u, 1u, 2u}) {
+        std::vector<uint32_t> darkAverages(kCount), lightAverages(kCount);
+        kernels::AverageNarrow(dark.data(), kCount, 0, 0, magic, shift, darkAverages.data());
+        kernels::AverageNarrow(light.data(), kCount, 0, 0, magic, shift, lightAverages.data());
+        const kernels::RunStatistics start {
+            {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, 0};
+        kernels::RunStatistics separate = start, fused = start;
+        std::vector<uint16_t> separateResponse(kCount), fusedResponse(kCount);
+        kernels::SweepStatistics(
+            darkAverages.data(), lightAverages.data(), kCount, separateResponse.data(), separate);
+        std::vector<uint8_t> separateOffsets(kCount * 2), fusedOffsets(kCount * 2);
+        bool separateLimited = false;
+        if (offsetBytes == 1)
+            separateLimited
+                = kernels::StoreOffsets8(darkAverages.data(), kCount, 255, separateOffsets.data());
+        else if (offsetBytes == 2)
+            separateLimited
+                = kernels::StoreOffsets16(darkAverages.data(), kCount, 511, separateOffsets.data());
+        const bool fusedLimited
+            = kernels::SweepNarrowPair(dark.data(), light.data(), kCount, narrow, narrow,
+                fusedResponse.data(), fused, offsetBytes != 0 ? fusedOffsets.data() : nullptr,
+                offsetBytes, offsetBytes == 1 ? 255 : 511);
+
+        EXPECT_EQ(fusedResponse, separateResponse) << offsetBytes;
+        EXPECT_EQ(fusedOffsets, separateOffsets) << offsetBytes;
+        EXPECT_EQ(fusedLimited, separateLimited) << offsetBytes;
+        EXPECT_TRUE(fused.dark == separate.dark && fused.light == separate.light
+            && fused.response == separate.response && fused.validDark == separate.validDark
+            && fused.valid == separate.valid)
+            << offsetBytes;
+        EXPECT_GT(separate.valid, 0u);
+        EXPECT_LT(separate.valid, kCount);
+    }
 }
 
 } // namespace

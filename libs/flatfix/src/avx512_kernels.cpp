@@ -1,4 +1,4 @@
-#include "rgb12_vbmi.h"
+#include "avx512_kernels.h"
 
 #ifdef FLATFIX_HAVE_VBMI
 
