@@ -1,9 +1,16 @@
 #include "avx512_kernels.h"
 
-#ifdef FLATFIX_HAVE_VBMI
+#ifdef FLATFIX_HAVE_AVX512
 
 #include <array>
 #include <immintrin.h>
+
+// GCC 12's intrinsics pass an undefined vector as the merge source of unmasked forms,
+// which its flow analysis reports as uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace flatfix::kernels {
 namespace {
@@ -49,19 +56,22 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void AddVector(
     const __m512i order = _mm512_loadu_si512(plan.bytes.data());
     const __m512i shifts = _mm512_loadu_si512(plan.shifts.data());
     __m512i values = _mm512_maskz_permutexvar_epi8(kLowHalves, order, bytes);
-    // The zero-masked shift: GCC 12 warns about the plain one's undefined merge source.
-    values = _mm512_and_si512(_mm512_maskz_srlv_epi32(0xFFFF, values, shifts), mask12);
+    values = _mm512_and_si512(_mm512_srlv_epi32(values, shifts), mask12);
     uint32_t *out = sums + 16 * vector;
     _mm512_storeu_si512(out, _mm512_add_epi32(_mm512_loadu_si512(out), values));
 }
 
 } // namespace
 
-bool HasVbmi()
+bool HasAvx512()
 {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")
-        && __builtin_cpu_supports("avx512vbmi");
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+}
+
+bool HasVbmi()
+{
+    return HasAvx512() && __builtin_cpu_supports("avx512vbmi");
 }
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void AddRgb12Vbmi(
@@ -82,6 +92,114 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void AddRgb12Vbmi(
         sums[1] += (low >> 12) & 0xFFF;
         sums[2] += low & 0xFFF;
     }
+}
+
+namespace {
+
+#define FLATFIX_AVX512 __attribute__((target("avx512f,avx512bw")))
+
+// Sixteen 32-bit averages of 32-bit sums: the two halves of each 64-bit lane multiplied
+// apart (32 x 32 -> 64 bits) and shifted, every result below 2^32.
+FLATFIX_AVX512 inline __m512i Average16(__m512i sums, const NarrowDivision &d)
+{
+    const __m512i numerator
+        = _mm512_srl_epi32(_mm512_sll_epi32(sums, _mm_cvtsi32_si128(static_cast<int>(d.left))),
+            _mm_cvtsi32_si128(static_cast<int>(d.right)));
+    const __m512i magic = _mm512_set1_epi64(d.magic);
+    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(d.shift));
+    const __m512i even = _mm512_srl_epi64(_mm512_mul_epu32(numerator, magic), shift);
+    const __m512i odd
+        = _mm512_srl_epi64(_mm512_mul_epu32(_mm512_srli_epi64(numerator, 32), magic), shift);
+    return _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32));
+}
+
+struct Ranges16 {
+    __m512i min;
+    __m512i max;
+    __m512i sum;
+
+    FLATFIX_AVX512 static Ranges16 From(const RunRange &range)
+    {
+        return {_mm512_set1_epi32(static_cast<int>(range.min)),
+            _mm512_set1_epi32(static_cast<int>(range.max)), _mm512_setzero_si512()};
+    }
+    // Adds the lanes of `low` to the minimum, of `high` to the maximum, of `add` to the sum.
+    FLATFIX_AVX512 void Add(__m512i low, __m512i high, __m512i add)
+    {
+        min = _mm512_min_epu32(min, low);
+        max = _mm512_max_epu32(max, high);
+        sum = _mm512_add_epi32(sum, add);
+    }
+    FLATFIX_AVX512 RunRange Reduce() const
+    {
+        return {_mm512_reduce_min_epu32(min), _mm512_reduce_max_epu32(max),
+            static_cast<uint32_t>(_mm512_reduce_add_epi32(sum))};
+    }
+};
+
+} // namespace
+
+FLATFIX_AVX512 bool SweepNarrowPairAvx512(const uint32_t *darkSums, const uint32_t *lightSums,
+    uint32_t n, NarrowDivision darkDivision, NarrowDivision lightDivision, Word16 *response,
+    RunStatistics &stats, uint8_t *offsets, unsigned offsetBytes, uint32_t maximum)
+{
+    Ranges16 dark = Ranges16::From(stats.dark), light = Ranges16::From(stats.light);
+    Ranges16 responses = Ranges16::From(stats.response);
+    Ranges16 validDark = Ranges16::From(stats.validDark);
+    const __m512i mask12 = _mm512_set1_epi32(0xFFF);
+    const __m512i ones = _mm512_set1_epi32(-1);
+    const __m512i limit = _mm512_set1_epi32(static_cast<int>(maximum));
+    __m512i largest = _mm512_setzero_si512();
+    uint32_t validCount = 0;
+    uint32_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        const __m512i d = Average16(_mm512_loadu_si512(darkSums + i), darkDivision);
+        const __m512i l = Average16(_mm512_loadu_si512(lightSums + i), lightDivision);
+        dark.Add(d, d, d);
+        light.Add(l, l, l);
+
+        // Valid where the light is not below the dark, at 12 bits.
+        const __m512i d12 = _mm512_and_si512(d, mask12), l12 = _mm512_and_si512(l, mask12);
+        const __mmask16 valid = _mm512_cmpge_epi32_mask(l12, d12);
+        const __m512i r = _mm512_maskz_sub_epi32(valid, l12, d12);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(response + i), _mm512_cvtepi32_epi16(r));
+        responses.Add(_mm512_mask_blend_epi32(valid, ones, r), r, r);
+        const __m512i validD12 = _mm512_maskz_mov_epi32(valid, d12);
+        validDark.Add(_mm512_mask_blend_epi32(valid, ones, d12), validD12, validD12);
+        validCount += static_cast<uint32_t>(__builtin_popcount(valid));
+
+        if (offsets == nullptr)
+            continue;
+        largest = _mm512_max_epu32(largest, d);
+        const __m512i offset = _mm512_min_epu32(d, limit);
+        if (offsetBytes == 1)
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i *>(offsets + i), _mm512_cvtepi32_epi8(offset));
+        else
+            _mm256_storeu_si256(reinterpret_cast<__m256i *>(offsets + 2 * size_t {i}),
+                _mm512_cvtepi32_epi16(offset));
+    }
+    stats.dark = dark.Reduce();
+    stats.light = light.Reduce();
+    stats.response = responses.Reduce();
+    stats.validDark = validDark.Reduce();
+    const bool limited = _mm512_reduce_max_epu32(largest) > maximum;
+    if (i == n) {
+        stats.valid = validCount;
+        return limited;
+    }
+    // The last few components through the portable loop, on top of the ranges so far.
+    RunStatistics tail = stats;
+    const bool tailLimited = SweepNarrowPairPortable(darkSums + i, lightSums + i, n - i,
+        darkDivision, lightDivision, response + i, tail,
+        offsets != nullptr ? offsets + size_t {i} * offsetBytes : nullptr, offsetBytes, maximum);
+    stats.dark = {tail.dark.min, tail.dark.max, stats.dark.sum + tail.dark.sum};
+    stats.light = {tail.light.min, tail.light.max, stats.light.sum + tail.light.sum};
+    stats.response = {tail.response.min, tail.response.max, stats.response.sum + tail.response.sum};
+    stats.validDark
+        = {tail.validDark.min, tail.validDark.max, stats.validDark.sum + tail.validDark.sum};
+    stats.valid = validCount + tail.valid;
+    return limited || tailLimited;
 }
 
 } // namespace flatfix::kernels

@@ -1,14 +1,24 @@
 // Loops written with AVX-512 intrinsics where the compiler's own vectorisation falls
 // short: 12-bit colour pixels added with byte permutes (its version of the six-byte stride
-// stores component by component).
+// stores component by component), and the one-pass sweep (it multiplies the 32-bit
+// averages in 64-bit lanes and spills its many running ranges).
 #pragma once
+
+#include "kernels.h"
 
 #include <cstdint>
 
 namespace flatfix::kernels {
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define FLATFIX_HAVE_VBMI 1
+#define FLATFIX_HAVE_AVX512 1
+// Whether the processor can run SweepNarrowPairAvx512 (AVX-512 F and BW).
+bool HasAvx512();
+// SweepNarrowPair, with the same results.
+bool SweepNarrowPairAvx512(const uint32_t *darkSums, const uint32_t *lightSums, uint32_t n,
+    NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
+    uint8_t *offsets, unsigned offsetBytes, uint32_t maximum);
+
 // Whether the processor can run AddRgb12Vbmi (AVX-512 F, BW and VBMI).
 bool HasVbmi();
 void AddRgb12Vbmi(const uint8_t *p, uint32_t width, uint32_t *sums);

@@ -157,7 +157,7 @@ FLATFIX_CLONES void AddRgb12Portable(const uint8_t *p, uint32_t width, uint32_t 
 
 void AddRgb12(const uint8_t *p, uint32_t width, uint32_t *sums)
 {
-#ifdef FLATFIX_HAVE_VBMI
+#ifdef FLATFIX_HAVE_AVX512
     static const bool vbmi = HasVbmi();
     if (vbmi) {
         AddRgb12Vbmi(p, width, sums);
@@ -308,6 +308,20 @@ FLATFIX_CLONES bool SweepPairOffsets16(const uint32_t *darkSums, const uint32_t 
 } // namespace
 
 bool SweepNarrowPair(const uint32_t *darkSums, const uint32_t *lightSums, uint32_t n,
+    NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
+    uint8_t *offsets, unsigned offsetBytes, uint32_t maximum)
+{
+#ifdef FLATFIX_HAVE_AVX512
+    static const bool avx512 = HasAvx512();
+    if (avx512)
+        return SweepNarrowPairAvx512(
+            darkSums, lightSums, n, dark, light, response, stats, offsets, offsetBytes, maximum);
+#endif
+    return SweepNarrowPairPortable(
+        darkSums, lightSums, n, dark, light, response, stats, offsets, offsetBytes, maximum);
+}
+
+bool SweepNarrowPairPortable(const uint32_t *darkSums, const uint32_t *lightSums, uint32_t n,
     NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
     uint8_t *offsets, unsigned offsetBytes, uint32_t maximum)
 {

@@ -70,6 +70,11 @@ bool SweepNarrowPair(const uint32_t *darkSums, const uint32_t *lightSums, uint32
     NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
     uint8_t *offsets, unsigned offsetBytes, uint32_t maximum);
 
+// SweepNarrowPair as the compiler vectorises it, whatever the processor.
+bool SweepNarrowPairPortable(const uint32_t *darkSums, const uint32_t *lightSums, uint32_t n,
+    NarrowDivision dark, NarrowDivision light, Word16 *response, RunStatistics &stats,
+    uint8_t *offsets, unsigned offsetBytes, uint32_t maximum);
+
 // Offsets: each dark average limited to `maximum`, stored in one byte or two
 // (little-endian). Returns whether any was limited.
 bool StoreOffsets8(const uint32_t *dark, uint32_t n, uint32_t maximum, uint8_t *out);

@@ -117,11 +117,11 @@ TEST(Kernels, OnePassSweepMatchesTheSeparateLoops)
         kernels::AverageNarrow(light.data(), kCount, 0, 0, magic, shift, lightAverages.data());
         const kernels::RunStatistics start {
             {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, 0};
-        kernels::RunStatistics separate = start, fused = start;
-        std::vector<uint16_t> separateResponse(kCount), fusedResponse(kCount);
+        kernels::RunStatistics separate = start;
+        std::vector<uint16_t> separateResponse(kCount);
         kernels::SweepStatistics(
             darkAverages.data(), lightAverages.data(), kCount, separateResponse.data(), separate);
-        std::vector<uint8_t> separateOffsets(kCount * 2), fusedOffsets(kCount * 2);
+        std::vector<uint8_t> separateOffsets(kCount * 2);
         bool separateLimited = false;
         if (offsetBytes == 1)
             separateLimited
@@ -129,18 +129,22 @@ TEST(Kernels, OnePassSweepMatchesTheSeparateLoops)
         else if (offsetBytes == 2)
             separateLimited
                 = kernels::StoreOffsets16(darkAverages.data(), kCount, 511, separateOffsets.data());
-        const bool fusedLimited
-            = kernels::SweepNarrowPair(dark.data(), light.data(), kCount, narrow, narrow,
+        // The one-pass loop as dispatched (AVX-512 where the processor has it) and portable.
+        for (const auto sweep : {kernels::SweepNarrowPair, kernels::SweepNarrowPairPortable}) {
+            kernels::RunStatistics fused = start;
+            std::vector<uint16_t> fusedResponse(kCount);
+            std::vector<uint8_t> fusedOffsets(kCount * 2);
+            const bool fusedLimited = sweep(dark.data(), light.data(), kCount, narrow, narrow,
                 fusedResponse.data(), fused, offsetBytes != 0 ? fusedOffsets.data() : nullptr,
                 offsetBytes, offsetBytes == 1 ? 255 : 511);
-
-        EXPECT_EQ(fusedResponse, separateResponse) << offsetBytes;
-        EXPECT_EQ(fusedOffsets, separateOffsets) << offsetBytes;
-        EXPECT_EQ(fusedLimited, separateLimited) << offsetBytes;
-        EXPECT_TRUE(fused.dark == separate.dark && fused.light == separate.light
-            && fused.response == separate.response && fused.validDark == separate.validDark
-            && fused.valid == separate.valid)
-            << offsetBytes;
+            EXPECT_EQ(fusedResponse, separateResponse) << offsetBytes;
+            EXPECT_EQ(fusedOffsets, separateOffsets) << offsetBytes;
+            EXPECT_EQ(fusedLimited, separateLimited) << offsetBytes;
+            EXPECT_TRUE(fused.dark == separate.dark && fused.light == separate.light
+                && fused.response == separate.response && fused.validDark == separate.validDark
+                && fused.valid == separate.valid)
+                << offsetBytes;
+        }
         EXPECT_GT(separate.valid, 0u);
         EXPECT_LT(separate.valid, kCount);
     }
