@@ -176,10 +176,8 @@ bool CoefficientBuilder::WriteGains(uint32_t responseMax) const
     uint32_t gains[kResponses];
     gains[0] = unity;
     const uint32_t first = std::max(responseRange_.min, 1u);
-    for (uint32_t r = first; r <= responseMax; ++r) {
-        const uint32_t gain = target / r;
-        gains[r] = gain > gainMax ? gainMax | kClampedMark : gain;
-    }
+    if (first <= responseMax)
+        kernels::GainTable(target, first, responseMax, gainMax, kClampedMark, gains);
     // Both gain widths store in 2 bytes.
     const uint32_t marks = kernels::GainsInPlace(request_.gainOut, request_.count, gains);
     return (marks & kClampedMark) != 0;

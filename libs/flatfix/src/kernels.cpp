@@ -357,6 +357,20 @@ FLATFIX_CLONES bool StoreOffsets16(
     return largest > maximum;
 }
 
+// Divided in double precision, which vectorises where integer division does not, and is
+// exact here: a quotient below 2^27 of a divisor below 2^12 is at least 1/4096 away from
+// the next integer unless it is one, far more than its rounding error, so truncating the
+// correctly rounded quotient gives the integer quotient.
+FLATFIX_CLONES void GainTable(uint32_t target, uint32_t first, uint32_t last, uint32_t maximum,
+    uint32_t mark, uint32_t *gains)
+{
+    const auto numerator = static_cast<double>(target);
+    for (uint32_t r = first; r <= last; ++r) {
+        const auto gain = static_cast<uint32_t>(numerator / static_cast<double>(r));
+        gains[r] = gain > maximum ? maximum | mark : gain;
+    }
+}
+
 // The table look-up stays scalar: measured on AVX-512 hardware, gathers were half as fast
 // as the loads the compiler makes of it.
 FLATFIX_CLONES uint32_t GainsInPlace(

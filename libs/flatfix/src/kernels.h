@@ -80,6 +80,11 @@ bool SweepNarrowPairPortable(const uint32_t *darkSums, const uint32_t *lightSums
 bool StoreOffsets8(const uint32_t *dark, uint32_t n, uint32_t maximum, uint8_t *out);
 bool StoreOffsets16(const uint32_t *dark, uint32_t n, uint32_t maximum, uint8_t *out);
 
+// gains[r] = target / r for r in [first, last] (1 <= first, last < 4096, target < 2^27),
+// or maximum | mark where that exceeds `maximum`.
+void GainTable(uint32_t target, uint32_t first, uint32_t last, uint32_t maximum, uint32_t mark,
+    uint32_t *gains);
+
 // Gains by response from a table of 4096 entries, stored little-endian in two bytes each
 // over the responses, which are read from the same place. Returns the bitwise or of the
 // entries used (marks above bit 15 survive).

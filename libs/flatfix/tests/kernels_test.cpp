@@ -150,5 +150,18 @@ TEST(Kernels, OnePassSweepMatchesTheSeparateLoops)
     }
 }
 
+TEST(Kernels, GainTableDividesExactlyOverTheWholeRange)
+{
+    // Every divisor at the largest targets of both gain formats and at a few others.
+    std::vector<uint32_t> gains(4096);
+    for (const uint32_t target : {4096u * 4095, 16384u * 4095, 16384u * 4093, 4096u * 17, 1u}) {
+        kernels::GainTable(target, 1, 4095, 0xFFFF, 1u << 16, gains.data());
+        for (uint32_t r = 1; r < 4096; ++r) {
+            const uint32_t exact = target / r;
+            ASSERT_EQ(gains[r], exact > 0xFFFF ? 0xFFFF | 1u << 16 : exact) << target << " / " << r;
+        }
+    }
+}
+
 } // namespace
 } // namespace flatfix
