@@ -185,17 +185,31 @@ FLATFIX_CLONES void AverageNarrow(const uint64_t *sums, uint32_t n, unsigned lef
     Average(sums, n, left, right, magic, shift, averages);
 }
 
-// Written with selects instead of branches, so the whole loop vectorises.
-FLATFIX_CLONES void SweepStatistics(
-    const uint32_t *dark, const uint32_t *light, uint32_t n, Word16 *response, RunStatistics &stats)
-{
-    uint32_t darkMin = stats.dark.min, darkMax = stats.dark.max;
-    uint32_t lightMin = stats.light.min, lightMax = stats.light.max;
-    uint32_t responseMin = stats.response.min, responseMax = stats.response.max;
-    uint32_t validDarkMin = stats.validDark.min, validDarkMax = stats.validDark.max;
+namespace {
+
+// The running ranges of a sweep, in locals the vectoriser can keep in registers. Written
+// with selects instead of branches, so the loops around it vectorise whole.
+struct Running {
+    uint32_t darkMin, darkMax, lightMin, lightMax;
+    uint32_t responseMin, responseMax, validDarkMin, validDarkMax;
     uint32_t darkSum = 0, lightSum = 0, responseSum = 0, validDarkSum = 0, validCount = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t d = dark[i], l = light[i];
+
+    explicit Running(const RunStatistics &stats)
+        : darkMin(stats.dark.min)
+        , darkMax(stats.dark.max)
+        , lightMin(stats.light.min)
+        , lightMax(stats.light.max)
+        , responseMin(stats.response.min)
+        , responseMax(stats.response.max)
+        , validDarkMin(stats.validDark.min)
+        , validDarkMax(stats.validDark.max)
+    {
+    }
+
+    // Adds one dark and light average; returns their response (light - dark at 12 bits,
+    // 0 where the light is below the dark).
+    ALWAYS_INLINE uint32_t Add(uint32_t d, uint32_t l)
+    {
         darkMin = std::min(darkMin, d);
         darkMax = std::max(darkMax, d);
         darkSum += d;
@@ -208,7 +222,6 @@ FLATFIX_CLONES void SweepStatistics(
         const int32_t difference = static_cast<int32_t>(l12) - static_cast<int32_t>(d12);
         const uint32_t valid = ~static_cast<uint32_t>(difference >> 31);
         const uint32_t r = static_cast<uint32_t>(difference) & valid;
-        response[i] = static_cast<uint16_t>(r);
         responseMin = std::min(responseMin, r | ~valid);
         responseMax = std::max(responseMax, r);
         responseSum += r;
@@ -216,12 +229,28 @@ FLATFIX_CLONES void SweepStatistics(
         validDarkMax = std::max(validDarkMax, d12 & valid);
         validDarkSum += d12 & valid;
         validCount += valid & 1;
+        return r;
     }
-    stats.dark = {darkMin, darkMax, darkSum};
-    stats.light = {lightMin, lightMax, lightSum};
-    stats.response = {responseMin, responseMax, responseSum};
-    stats.validDark = {validDarkMin, validDarkMax, validDarkSum};
-    stats.valid = validCount;
+
+    void Store(RunStatistics &stats) const
+    {
+        stats.dark = {darkMin, darkMax, darkSum};
+        stats.light = {lightMin, lightMax, lightSum};
+        stats.response = {responseMin, responseMax, responseSum};
+        stats.validDark = {validDarkMin, validDarkMax, validDarkSum};
+        stats.valid = validCount;
+    }
+};
+
+} // namespace
+
+FLATFIX_CLONES void SweepStatistics(
+    const uint32_t *dark, const uint32_t *light, uint32_t n, Word16 *response, RunStatistics &stats)
+{
+    Running running(stats);
+    for (uint32_t i = 0; i < n; ++i)
+        response[i] = static_cast<uint16_t>(running.Add(dark[i], light[i]));
+    running.Store(stats);
 }
 
 namespace {
@@ -240,35 +269,12 @@ ALWAYS_INLINE bool SweepPair(const uint32_t *__restrict darkSums,
     NarrowDivision lightDivision, Word16 *__restrict response, RunStatistics &stats,
     uint8_t *__restrict offsets, uint32_t maximum)
 {
-    uint32_t darkMin = stats.dark.min, darkMax = stats.dark.max;
-    uint32_t lightMin = stats.light.min, lightMax = stats.light.max;
-    uint32_t responseMin = stats.response.min, responseMax = stats.response.max;
-    uint32_t validDarkMin = stats.validDark.min, validDarkMax = stats.validDark.max;
-    uint32_t darkSum = 0, lightSum = 0, responseSum = 0, validDarkSum = 0, validCount = 0;
+    Running running(stats);
     uint32_t largest = 0;
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t d = AverageOf(darkSums[i], darkDivision);
         const uint32_t l = AverageOf(lightSums[i], lightDivision);
-        darkMin = std::min(darkMin, d);
-        darkMax = std::max(darkMax, d);
-        darkSum += d;
-        lightMin = std::min(lightMin, l);
-        lightMax = std::max(lightMax, l);
-        lightSum += l;
-
-        const uint32_t d12 = d & kMask12, l12 = l & kMask12;
-        const int32_t difference = static_cast<int32_t>(l12) - static_cast<int32_t>(d12);
-        const uint32_t valid = ~static_cast<uint32_t>(difference >> 31);
-        const uint32_t r = static_cast<uint32_t>(difference) & valid;
-        response[i] = static_cast<uint16_t>(r);
-        responseMin = std::min(responseMin, r | ~valid);
-        responseMax = std::max(responseMax, r);
-        responseSum += r;
-        validDarkMin = std::min(validDarkMin, d12 | ~valid);
-        validDarkMax = std::max(validDarkMax, d12 & valid);
-        validDarkSum += d12 & valid;
-        validCount += valid & 1;
-
+        response[i] = static_cast<uint16_t>(running.Add(d, l));
         if constexpr (OffsetBytes == 1) {
             largest = std::max(largest, d);
             offsets[i] = static_cast<uint8_t>(std::min(d, maximum));
@@ -277,11 +283,7 @@ ALWAYS_INLINE bool SweepPair(const uint32_t *__restrict darkSums,
             StoreLittleEndian16(offsets + 2 * size_t {i}, std::min(d, maximum));
         }
     }
-    stats.dark = {darkMin, darkMax, darkSum};
-    stats.light = {lightMin, lightMax, lightSum};
-    stats.response = {responseMin, responseMax, responseSum};
-    stats.validDark = {validDarkMin, validDarkMax, validDarkSum};
-    stats.valid = validCount;
+    running.Store(stats);
     return largest > maximum;
 }
 
