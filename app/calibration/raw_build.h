@@ -1,7 +1,8 @@
 // Building flat-field coefficients from raw image files: a dark file and a light file of
 // whole images after a header, fed to the flat-field library one image per call. The
-// build reads the files an image at a time and owns nothing of the page: it fills a
-// result that the page takes over only when the build succeeded.
+// images are read ahead of the library on a second thread (raw_image_stream.h); the build
+// owns nothing of the page: it fills a result that the page takes over only when the
+// build succeeded.
 #pragma once
 
 #include "flatfix.h"
