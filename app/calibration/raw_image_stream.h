@@ -1,6 +1,9 @@
 // Reading the images of a dark and a light raw file in step, one batch of images ahead
 // of the caller on a thread of its own, so that copying them out of the page cache
-// overlaps the computation on the previous batch instead of adding to it.
+// overlaps the computation on the previous batch instead of adding to it. The files are
+// read rather than mapped: mapping a cached 196 MB file and touching its pages measured
+// five to ten times slower than copying it out with pread, each 4 KB page being faulted
+// in on its own.
 #pragma once
 
 #include "calibration/raw_build.h"
