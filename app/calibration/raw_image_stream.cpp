@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@ namespace camvoy::calibration {
 namespace {
 
 constexpr uint32_t kEndOfFile = 38;
+constexpr uint32_t kOutOfMemory = 8;
 // A batch is about this many bytes of each file: large enough that the two threads meet
 // a few hundred times for a whole file rather than once an image, small enough to stay
 // in the processor's caches.
@@ -72,17 +74,41 @@ RawImageStream::RawImageStream(const RawImageFile &dark, const RawImageFile &lig
     if (pairBytes != 0)
         perBatch_ = std::max<uint64_t>(1, kBatchBytes / pairBytes);
     perBatch_ = std::min(perBatch_, std::max<uint64_t>(images, 1));
+    // Populated in one call: faulting the pages in one by one as the reader first fills
+    // them measured slower than the reading itself.
+    const uint64_t darkBytes = dark.IsOpen() ? perBatch_ * dark.ImageBytes() : 0;
+    const uint64_t lightBytes = light.IsOpen() ? perBatch_ * light.ImageBytes() : 0;
+    const uint64_t total = 2 * (darkBytes + lightBytes);
+    void *base = total == 0 || total > SIZE_MAX
+        ? MAP_FAILED
+        : ::mmap(nullptr, static_cast<size_t>(total), PROT_READ | PROT_WRITE,
+            MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (base == MAP_FAILED) {
+        memoryError_ = kOutOfMemory;
+        return;
+    }
+    memory_.base = base;
+    memory_.size = static_cast<size_t>(total);
+    auto *next = static_cast<uint8_t *>(base);
     for (Batch &batch : batches_) {
-        if (dark.IsOpen())
-            batch.dark.reset(new uint8_t[perBatch_ * dark.ImageBytes()]);
-        if (light.IsOpen())
-            batch.light.reset(new uint8_t[perBatch_ * light.ImageBytes()]);
+        batch.dark = darkBytes != 0 ? next : nullptr;
+        next += darkBytes;
+        batch.light = lightBytes != 0 ? next : nullptr;
+        next += lightBytes;
     }
     reader_ = std::thread([this] { ReadBatches(); });
 }
 
+RawImageStream::Mapping::~Mapping()
+{
+    if (base != nullptr)
+        ::munmap(base, size);
+}
+
 RawImageStream::~RawImageStream()
 {
+    if (!reader_.joinable())
+        return;
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -111,11 +137,11 @@ void RawImageStream::ReadBatches()
         uint64_t count = std::min(size, images_ - first), whole = count;
         uint32_t error = 0;
         if (darkFile_.IsOpen())
-            error = darkFile_.Read(first, count, batch.dark.get(), whole);
+            error = darkFile_.Read(first, count, batch.dark, whole);
         if (lightFile_.IsOpen()) {
             // Only as far as the dark file went: the pairs after it are not needed.
             count = whole;
-            const uint32_t lightError = lightFile_.Read(first, count, batch.light.get(), whole);
+            const uint32_t lightError = lightFile_.Read(first, count, batch.light, whole);
             error = lightError != 0 ? lightError : error;
         }
         {
@@ -133,6 +159,10 @@ void RawImageStream::ReadBatches()
 
 bool RawImageStream::Next(const uint8_t *&dark, const uint8_t *&light, uint32_t &error)
 {
+    if (memoryError_ != 0) {
+        error = memoryError_;
+        return false;
+    }
     if (next_ >= images_) {
         error = kEndOfFile;
         return false;
@@ -163,8 +193,8 @@ bool RawImageStream::Next(const uint8_t *&dark, const uint8_t *&light, uint32_t 
         next_ = images_;
         return false;
     }
-    dark = darkFile_.IsOpen() ? batch.dark.get() + index * darkFile_.ImageBytes() : nullptr;
-    light = lightFile_.IsOpen() ? batch.light.get() + index * lightFile_.ImageBytes() : nullptr;
+    dark = darkFile_.IsOpen() ? batch.dark + index * darkFile_.ImageBytes() : nullptr;
+    light = lightFile_.IsOpen() ? batch.light + index * lightFile_.ImageBytes() : nullptr;
     return true;
 }
 

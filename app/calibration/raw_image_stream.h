@@ -11,7 +11,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -51,9 +50,8 @@ public:
 
 private:
     struct Batch {
-        // Left uninitialised: the reader's first fill is the first touch of every page.
-        std::unique_ptr<uint8_t[]> dark;
-        std::unique_ptr<uint8_t[]> light;
+        uint8_t *dark = nullptr; // in memory_
+        uint8_t *light = nullptr;
         uint64_t first = 0;
         uint64_t count = 0; // images readable
         uint32_t error = 0; // of the image after them
@@ -62,10 +60,19 @@ private:
 
     void ReadBatches();
 
+    // The batches' buffers in one anonymous mapping.
+    struct Mapping {
+        void *base = nullptr;
+        size_t size = 0;
+        ~Mapping();
+    };
+
     const RawImageFile &darkFile_;
     const RawImageFile &lightFile_;
     const uint64_t images_;
     uint64_t perBatch_ = 1;
+    Mapping memory_;
+    uint32_t memoryError_ = 0; // the buffers could not be had: nothing is read
     Batch batches_[2];
     std::mutex mutex_;
     std::condition_variable changed_;
