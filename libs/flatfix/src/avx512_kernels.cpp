@@ -99,19 +99,38 @@ namespace {
 #define FLATFIX_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 // Sixteen 32-bit averages of 32-bit sums: the two halves of each 64-bit lane multiplied
-// apart (32 x 32 -> 64 bits) and shifted, every result below 2^32.
-FLATFIX_AVX512 inline __m512i Average16(__m512i sums, const NarrowDivision &d)
-{
-    const __m512i numerator
-        = _mm512_srl_epi32(_mm512_sll_epi32(sums, _mm_cvtsi32_si128(static_cast<int>(d.left))),
-            _mm_cvtsi32_si128(static_cast<int>(d.right)));
-    const __m512i magic = _mm512_set1_epi64(d.magic);
-    const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(d.shift));
-    const __m512i even = _mm512_srl_epi64(_mm512_mul_epu32(numerator, magic), shift);
-    const __m512i odd
-        = _mm512_srl_epi64(_mm512_mul_epu32(_mm512_srli_epi64(numerator, 32), magic), shift);
-    return _mm512_mask_blend_epi32(0xAAAA, even, _mm512_slli_epi64(odd, 32));
-}
+// apart (32 x 32 -> 64 bits). The numerators are doubled and the shifts lengthened by one,
+// which leaves the quotients unchanged but lets the odd lanes' products be shifted
+// straight into their high halves (every shift is then at least 32).
+struct Divide16 {
+    __m128i right;
+    __m128i left; // plus the doubling
+    bool shiftsRight;
+    __m512i magic;
+    __m128i evenShift;
+    __m128i oddShift;
+
+    FLATFIX_AVX512 explicit Divide16(const NarrowDivision &d)
+        : right(_mm_cvtsi32_si128(static_cast<int>(d.right)))
+        , left(_mm_cvtsi32_si128(static_cast<int>(d.left + 1)))
+        , shiftsRight(d.right != 0)
+        , magic(_mm512_set1_epi64(d.magic))
+        , evenShift(_mm_cvtsi32_si128(static_cast<int>(d.shift + 1)))
+        , oddShift(_mm_cvtsi32_si128(static_cast<int>(d.shift + 1 - 32)))
+    {
+    }
+
+    // The sums' shifted values are below 2^31, so doubled they still fit 32 bits.
+    FLATFIX_AVX512 __m512i operator()(__m512i sums) const
+    {
+        const __m512i shifted = shiftsRight ? _mm512_srl_epi32(sums, right) : sums;
+        const __m512i numerator = _mm512_sll_epi32(shifted, left);
+        const __m512i even = _mm512_srl_epi64(_mm512_mul_epu32(numerator, magic), evenShift);
+        const __m512i odd
+            = _mm512_srl_epi64(_mm512_mul_epu32(_mm512_srli_epi64(numerator, 32), magic), oddShift);
+        return _mm512_mask_blend_epi32(0xAAAA, even, odd);
+    }
+};
 
 struct Ranges16 {
     __m512i min;
@@ -150,11 +169,12 @@ FLATFIX_AVX512 bool SweepNarrowPairAvx512(const uint32_t *darkSums, const uint32
     const __m512i ones = _mm512_set1_epi32(-1);
     const __m512i limit = _mm512_set1_epi32(static_cast<int>(maximum));
     __m512i largest = _mm512_setzero_si512();
+    const Divide16 averageDark(darkDivision), averageLight(lightDivision);
     uint32_t validCount = 0;
     uint32_t i = 0;
     for (; n - i >= 16; i += 16) {
-        const __m512i d = Average16(_mm512_loadu_si512(darkSums + i), darkDivision);
-        const __m512i l = Average16(_mm512_loadu_si512(lightSums + i), lightDivision);
+        const __m512i d = averageDark(_mm512_loadu_si512(darkSums + i));
+        const __m512i l = averageLight(_mm512_loadu_si512(lightSums + i));
         dark.Add(d, d, d);
         light.Add(l, l, l);
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace flatfix {
@@ -98,55 +100,71 @@ bool operator==(const kernels::RunRange &a, const kernels::RunRange &b)
 
 TEST(Kernels, OnePassSweepMatchesTheSeparateLoops)
 {
-    // Random 32-bit sums of 700 images of 12-bit samples (dark below light mostly, not
-    // always), averaged by multiply, then measured and stored as 8-bit, 16-bit or no offsets.
-    std::mt19937 random(11);
-    constexpr uint32_t kImages = 700, kCount = 1000;
-    // m = ceil(2^(31 + l) / images) with l = bit width of images - 1, as the averager has it.
-    const unsigned shift = 31 + 10;
-    const auto magic = static_cast<uint32_t>(((uint64_t {1} << shift) + kImages - 1) / kImages);
-    const kernels::NarrowDivision narrow {0, 0, magic, shift};
-    std::vector<uint32_t> dark(kCount), light(kCount);
-    for (uint32_t i = 0; i < kCount; ++i) {
-        dark[i] = static_cast<uint32_t>(random() % (kImages * 600));
-        light[i] = static_cast<uint32_t>(random() % (kImages * 4096));
-    }
-    for (const unsigned offsetBytes : {0u, 1u, 2u}) {
+    // Random 32-bit sums (the dark below the light mostly, not always) at each depth's
+    // shifts and at one and many images, averaged by multiply, then measured and stored as
+    // 8-bit, 16-bit or no offsets.
+    struct Depth {
+        unsigned left, right;
+        uint32_t images, darkLevels, lightLevels;
+    };
+    for (const Depth depth : {Depth {0, 0, 700, 600, 4096}, Depth {2, 0, 700, 150, 1024},
+             Depth {0, 4, 700, 9000, 65536}, Depth {0, 0, 1, 600, 4096}}) {
+        std::mt19937 random(11);
+        constexpr uint32_t kCount = 1000;
+        // m = ceil(2^(31 + l) / images), l the bit width of images - 1, as the averager has it.
+        const unsigned shift = 31 + static_cast<unsigned>(std::bit_width(depth.images - 1));
+        const auto magic
+            = static_cast<uint32_t>(((uint64_t {1} << shift) + depth.images - 1) / depth.images);
+        const kernels::NarrowDivision narrow {depth.left, depth.right, magic, shift};
+        std::vector<uint32_t> dark(kCount), light(kCount);
+        for (uint32_t i = 0; i < kCount; ++i) {
+            dark[i] = static_cast<uint32_t>(random() % (depth.images * depth.darkLevels));
+            light[i] = static_cast<uint32_t>(random() % (depth.images * depth.lightLevels));
+        }
         std::vector<uint32_t> darkAverages(kCount), lightAverages(kCount);
-        kernels::AverageNarrow(dark.data(), kCount, 0, 0, magic, shift, darkAverages.data());
-        kernels::AverageNarrow(light.data(), kCount, 0, 0, magic, shift, lightAverages.data());
+        kernels::AverageNarrow(
+            dark.data(), kCount, depth.left, depth.right, magic, shift, darkAverages.data());
+        kernels::AverageNarrow(
+            light.data(), kCount, depth.left, depth.right, magic, shift, lightAverages.data());
         const kernels::RunStatistics start {
             {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, {UINT32_MAX, 0, 0}, 0};
         kernels::RunStatistics separate = start;
         std::vector<uint16_t> separateResponse(kCount);
         kernels::SweepStatistics(
             darkAverages.data(), lightAverages.data(), kCount, separateResponse.data(), separate);
-        std::vector<uint8_t> separateOffsets(kCount * 2);
-        bool separateLimited = false;
-        if (offsetBytes == 1)
-            separateLimited
-                = kernels::StoreOffsets8(darkAverages.data(), kCount, 255, separateOffsets.data());
-        else if (offsetBytes == 2)
-            separateLimited
-                = kernels::StoreOffsets16(darkAverages.data(), kCount, 511, separateOffsets.data());
-        // The one-pass loop as dispatched (AVX-512 where the processor has it) and portable.
-        for (const auto sweep : {kernels::SweepNarrowPair, kernels::SweepNarrowPairPortable}) {
-            kernels::RunStatistics fused = start;
-            std::vector<uint16_t> fusedResponse(kCount);
-            std::vector<uint8_t> fusedOffsets(kCount * 2);
-            const bool fusedLimited = sweep(dark.data(), light.data(), kCount, narrow, narrow,
-                fusedResponse.data(), fused, offsetBytes != 0 ? fusedOffsets.data() : nullptr,
-                offsetBytes, offsetBytes == 1 ? 255 : 511);
-            EXPECT_EQ(fusedResponse, separateResponse) << offsetBytes;
-            EXPECT_EQ(fusedOffsets, separateOffsets) << offsetBytes;
-            EXPECT_EQ(fusedLimited, separateLimited) << offsetBytes;
-            EXPECT_TRUE(fused.dark == separate.dark && fused.light == separate.light
-                && fused.response == separate.response && fused.validDark == separate.validDark
-                && fused.valid == separate.valid)
-                << offsetBytes;
-        }
         EXPECT_GT(separate.valid, 0u);
         EXPECT_LT(separate.valid, kCount);
+
+        for (const unsigned offsetBytes : {0u, 1u, 2u}) {
+            const uint32_t maximum = offsetBytes == 1 ? 255 : 511;
+            std::vector<uint8_t> separateOffsets(kCount * 2);
+            bool separateLimited = false;
+            if (offsetBytes == 1)
+                separateLimited = kernels::StoreOffsets8(
+                    darkAverages.data(), kCount, maximum, separateOffsets.data());
+            else if (offsetBytes == 2)
+                separateLimited = kernels::StoreOffsets16(
+                    darkAverages.data(), kCount, maximum, separateOffsets.data());
+            // The one-pass loop as dispatched (AVX-512 where the processor has it) and portable.
+            for (const auto sweep : {kernels::SweepNarrowPair, kernels::SweepNarrowPairPortable}) {
+                kernels::RunStatistics fused = start;
+                std::vector<uint16_t> fusedResponse(kCount);
+                std::vector<uint8_t> fusedOffsets(kCount * 2);
+                const bool fusedLimited = sweep(dark.data(), light.data(), kCount, narrow, narrow,
+                    fusedResponse.data(), fused, offsetBytes != 0 ? fusedOffsets.data() : nullptr,
+                    offsetBytes, maximum);
+                const std::string where = "left " + std::to_string(depth.left) + ", right "
+                    + std::to_string(depth.right) + ", images " + std::to_string(depth.images)
+                    + ", offset bytes " + std::to_string(offsetBytes);
+                EXPECT_EQ(fusedResponse, separateResponse) << where;
+                EXPECT_EQ(fusedOffsets, separateOffsets) << where;
+                EXPECT_EQ(fusedLimited, separateLimited) << where;
+                EXPECT_TRUE(fused.dark == separate.dark && fused.light == separate.light
+                    && fused.response == separate.response && fused.validDark == separate.validDark
+                    && fused.valid == separate.valid)
+                    << where;
+            }
+        }
     }
 }
 
