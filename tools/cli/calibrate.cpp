@@ -55,8 +55,9 @@ int RunCalibrate(CliSession &session, const std::string &kindName)
     }
     if (!session.Connect())
         return kExitNoConnection;
-    families::CFamilyDriver *driver = session.Session().Driver();
-    if (dynamic_cast<families::ovrina_sx2::COvrinaSx2Driver *>(driver) == nullptr) {
+    auto *driver
+        = dynamic_cast<families::ovrina_sx2::COvrinaSx2Driver *>(session.Session().Driver());
+    if (driver == nullptr) {
         std::cerr << "camvoy-cli: this camera's family runs no calibrations of its own\n";
         return kExitLineFailed;
     }

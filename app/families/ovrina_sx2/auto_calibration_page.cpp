@@ -1,6 +1,7 @@
 #include "families/ovrina_sx2/auto_calibration_page.h"
 
 #include "camvoy/ui/host.h"
+#include "families/ovrina_sx2/ovrina_sx2_driver.h"
 
 namespace camvoy::families::ovrina_sx2 {
 
@@ -17,7 +18,8 @@ const std::vector<int> kPageControls
 
 } // namespace
 
-COvrinaSx2AutoCalibrationPage::COvrinaSx2AutoCalibrationPage(ui::Host &host, CFamilyDriver &driver)
+COvrinaSx2AutoCalibrationPage::COvrinaSx2AutoCalibrationPage(
+    ui::Host &host, COvrinaSx2Driver &driver)
     : CGenericFamilyPage(host, driver, kTemplateId, "Auto Calibration", 400, 236,
         {
             {kGroup, ControlKind::GroupBox, "Camera calibration", {8, 8, 384, 220}, 0, 0, {}},
@@ -33,6 +35,7 @@ COvrinaSx2AutoCalibrationPage::COvrinaSx2AutoCalibrationPage(ui::Host &host, CFa
             {DescId::AUTO_CALIB_FPN, Kind::Shown, 0, kStartFpn, kGroup, kPageControls, {}, 0},
             {DescId::AUTO_CALIB_PRNU, Kind::Shown, 0, kStartPrnu, kGroup, kPageControls, {}, 0},
         })
+    , camera_(driver)
 {
 }
 
@@ -55,7 +58,7 @@ bool COvrinaSx2AutoCalibrationPage::ApplyBinding(
 int COvrinaSx2AutoCalibrationPage::RunCalibration(CalibrationKind kind)
 {
     ui::WaitCursor wait(GetHost());
-    CCalibrationWait run(GetHost(), Driver(), kind, timing_);
+    CCalibrationWait run(GetHost(), camera_, kind, timing_);
     const int result = run.Run();
     SetText(kResultBox, run.Text());
     return result;

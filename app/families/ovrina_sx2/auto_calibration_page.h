@@ -17,7 +17,7 @@ public:
     static constexpr int kGroup = 1076;
     static constexpr int kResultBox = 1236;
 
-    COvrinaSx2AutoCalibrationPage(ui::Host &host, CFamilyDriver &driver);
+    COvrinaSx2AutoCalibrationPage(ui::Host &host, COvrinaSx2Driver &driver);
 
     // Runs one calibration as its button does; the result.
     int RunCalibration(CalibrationKind kind);
@@ -31,6 +31,7 @@ protected:
     void OnCommand(int id, int code) override;
 
 private:
+    COvrinaSx2Driver &camera_;
     CalibrationTiming timing_;
 };
 

@@ -4,8 +4,7 @@
 #include "camvoy/ui/job.h"
 #include "core/error_display.h"
 #include "core/string_table.h"
-#include "families/common/ascii_family_driver.h"
-#include "families/common/family_driver.h"
+#include "families/ovrina_sx2/ovrina_sx2_driver.h"
 #include "terminal/terminal_sink.h"
 
 #include <charconv>
@@ -107,7 +106,7 @@ std::string CalibrationText(CalibrationKind kind, std::optional<int> result)
 }
 
 CCalibrationWait::CCalibrationWait(
-    ui::Host &host, CFamilyDriver &driver, CalibrationKind kind, CalibrationTiming timing)
+    ui::Host &host, COvrinaSx2Driver &driver, CalibrationKind kind, CalibrationTiming timing)
     : host_(host)
     , driver_(driver)
     , kind_(kind)
@@ -119,11 +118,19 @@ int CCalibrationWait::Run()
 {
     result_ = kCalibrationDone;
     silent_ = false;
+    linkError_ = 0;
     ui::Job job;
     job.caption = "Waiting ...";
-    job.work = [this](ui::JobControl &control) { Watch(control); };
+    job.work = [this](ui::JobControl &control) {
+        Watch(control);
+        Finish();
+    };
+    // The pages belong to this thread: what the job's exchanges bring for them waits here.
+    driver_.HoldPageUpdates();
     host_.RunJob(job);
-    Finish();
+    driver_.ShowHeldPageUpdates();
+    if (silent_)
+        ReportSilence();
     return result_;
 }
 
@@ -178,22 +185,30 @@ void CCalibrationWait::Watch(ui::JobControl &control)
 
 uint32_t CCalibrationWait::LinkError() const
 {
-    const auto *ascii = dynamic_cast<const CAsciiFamilyDriver *>(&driver_);
-    return ascii != nullptr ? driver_.LastError(ascii->ProtocolHandle()) : 0;
+    return driver_.LastError(driver_.ProtocolHandle());
 }
 
 void CCalibrationWait::Finish()
 {
-    if (silent_) {
-        if (terminal::CTerminalSink *sink = driver_.Sink())
-            sink->Print(terminal::MSGCLASS_ERROR,
-                "No answer from the camera to the calibration status for "
-                    + std::to_string(timing_.silence.count() / 1000)
-                    + " s: " + core::LoadString(10019));
-    }
+    // The camera gave no status for the whole silence limit: each further command would only
+    // hold the operator for its full time-out.
+    if (silent_)
+        return;
     driver_.SendText("!=8", false);
     if (kind_ == CalibrationKind::WhiteBalance)
         driver_.SendText("!=3", false);
+}
+
+void CCalibrationWait::ReportSilence() const
+{
+    terminal::CTerminalSink *sink = driver_.Sink();
+    if (sink == nullptr)
+        return;
+    sink->Print(terminal::MSGCLASS_ERROR,
+        "No answer from the camera to the calibration status for "
+            + std::to_string(timing_.silence.count() / 1000) + " s: " + core::LoadString(10019)
+            + " (\"!=8\" not sent)");
+    sink->Print(terminal::MSGCLASS_ERROR, core::ErrorText(linkError_));
 }
 
 } // namespace camvoy::families::ovrina_sx2

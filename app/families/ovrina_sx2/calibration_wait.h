@@ -1,8 +1,10 @@
 // The waiting dialog's command mode: a calibration the camera runs by itself, started with
 // one command and watched through the family's calibration status until it ends, was
 // cancelled or the camera fell silent. It runs as a job of the host (the progress dialog
-// with Cancel); its exchanges go out one at a time on the job's thread, and what follows the
-// run ("!=8", "!=3" after a white balance) goes out on the caller's thread once it ended.
+// with Cancel); its exchanges, with what closes the run ("!=8", "!=3" after a white
+// balance), go out one at a time on the job's thread, and what they bring for the pages is
+// shown on the caller's thread once the job returned. A camera that fell silent is not
+// waited for again: nothing closes the run, and the terminal says why it ended.
 #pragma once
 
 #include <chrono>
@@ -16,11 +18,9 @@ class Host;
 class JobControl;
 } // namespace camvoy::ui
 
-namespace camvoy::families {
-class CFamilyDriver;
-}
-
 namespace camvoy::families::ovrina_sx2 {
+
+class COvrinaSx2Driver;
 
 enum class CalibrationKind { WhiteBalance, Fpn, Prnu };
 
@@ -52,8 +52,8 @@ std::string CalibrationText(CalibrationKind kind, std::optional<int> result);
 
 class CCalibrationWait {
 public:
-    CCalibrationWait(
-        ui::Host &host, CFamilyDriver &driver, CalibrationKind kind, CalibrationTiming timing = {});
+    CCalibrationWait(ui::Host &host, COvrinaSx2Driver &driver, CalibrationKind kind,
+        CalibrationTiming timing = {});
 
     // Runs the calibration to its end; the result, also in Result().
     int Run();
@@ -67,12 +67,15 @@ private:
     void Watch(ui::JobControl &control);
     // Sleeps one poll interval, or less when a cancel is pending and `wakeOnCancel`.
     void Pause(ui::JobControl &control, bool wakeOnCancel) const;
+    // On the job's thread once the run ended: "!=8", and "!=3" after a white balance.
     void Finish();
+    // Why a silent camera ended the run, in the terminal.
+    void ReportSilence() const;
     // The link's error after the last failed exchange, for the terminal.
     uint32_t LinkError() const;
 
     ui::Host &host_;
-    CFamilyDriver &driver_;
+    COvrinaSx2Driver &driver_;
     CalibrationKind kind_;
     CalibrationTiming timing_;
     int result_ = kCalibrationDone;

@@ -249,8 +249,30 @@ void COvrinaSx2Driver::PublishVersions()
 {
     std::array<char, kIdentityAnswer> versions {};
     GetVersions(versions.data(), versions.size());
-    if (versionsListener_)
-        versionsListener_(WidenCameraText(versions.data()));
+    std::u16string text = WidenCameraText(versions.data());
+    if (holdingUpdates_)
+        heldUpdates_.emplace_back(std::move(text));
+    else if (versionsListener_)
+        versionsListener_(text);
+}
+
+void COvrinaSx2Driver::HoldPageUpdates()
+{
+    heldUpdates_.clear();
+    holdingUpdates_ = true;
+}
+
+void COvrinaSx2Driver::ShowHeldPageUpdates()
+{
+    holdingUpdates_ = false;
+    std::vector<std::variant<std::string, std::u16string>> updates;
+    updates.swap(heldUpdates_);
+    for (const auto &update : updates) {
+        if (const auto *line = std::get_if<std::string>(&update))
+            ParseStatusLine(line->c_str());
+        else if (versionsListener_)
+            versionsListener_(std::get<std::u16string>(update));
+    }
 }
 
 // --- commands ------------------------------------------------------------------------------
@@ -263,7 +285,7 @@ uint32_t COvrinaSx2Driver::SendCommand(const char *command, char *reply, size_t 
         return core::kErrorDeviceNotConnected;
     if (command == nullptr)
         return core::kErrorInvalidParameter;
-    if (CPA_SendCommandW(handle_, command, reply, static_cast<uint32_t>(size), kCommandTimeoutMs)
+    if (CPA_SendCommandW(handle_, command, reply, static_cast<uint32_t>(size), commandTimeoutMs_)
         == 0)
         return BlockFailure(command, LastError(handle_));
     enum class Then { Nothing, ReadState, Versions };
@@ -363,6 +385,11 @@ bool COvrinaSx2Driver::ParseStatusLine(const char *line)
 {
     if (line == nullptr)
         return false;
+    if (holdingUpdates_) {
+        // Shown later on the window's thread; taken for now.
+        heldUpdates_.emplace_back(std::string(line));
+        return true;
+    }
     const std::string_view text(line);
     const size_t equals = text.find('=');
     if (equals == std::string_view::npos)

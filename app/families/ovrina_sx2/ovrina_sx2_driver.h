@@ -12,6 +12,8 @@
 
 #include <functional>
 #include <string>
+#include <variant>
+#include <vector>
 
 namespace camvoy::families::ovrina_sx2 {
 
@@ -88,6 +90,15 @@ public:
         versionsListener_ = std::move(listener);
     }
 
+    // While a calibration run's exchanges go out on a job's thread, what they bring for the
+    // pages (state lines, the version text) is kept; ShowHeldPageUpdates, on the window's
+    // thread once the job has returned, shows it in the order it came.
+    void HoldPageUpdates();
+    void ShowHeldPageUpdates();
+
+    // Tests that watch a silent camera shorten the time a command may take.
+    void SetCommandTimeout(uint32_t milliseconds) { commandTimeoutMs_ = milliseconds; }
+
     // --- calibration host ---------------------------------------------------------------
     // "QZ7" at characters 5 to 7 of the identity read at open (in any case).
     bool IsInterpolatedSource() const override;
@@ -125,8 +136,12 @@ private:
     void PublishVersions();
 
     uint32_t sensorWidth_ = 0;
+    uint32_t commandTimeoutMs_ = kCommandTimeoutMs;
     std::u16string identity_;
     std::function<void(const std::u16string &)> versionsListener_;
+    bool holdingUpdates_ = false;
+    // Held state lines, and version texts (each "!=8" gives one), in arrival order.
+    std::vector<std::variant<std::string, std::u16string>> heldUpdates_;
 };
 
 } // namespace camvoy::families::ovrina_sx2

@@ -10,6 +10,7 @@
 #include "camvoy/ui/property_sheet.h"
 #include "core/error_display.h"
 #include "core/error_numbers.h"
+#include "core/string_table.h"
 #include "description/camera_description.h"
 #include "terminal/terminal_request.h"
 #include "terminal/terminal_sink.h"
@@ -713,10 +714,16 @@ bool CPyralDriver::AbortCalibration()
     return Execute("w 0200 %u", 0);
 }
 
-bool CPyralDriver::PollStatus(
-    const std::string &caption, const std::function<bool(uint32_t)> &done, uint32_t &last)
+bool CPyralDriver::SilentTooLong(const SilenceWatch &silence) const
 {
-    bool finished = false;
+    return std::chrono::steady_clock::now() - silence.lastAnswer
+        >= std::chrono::milliseconds(silenceMs_);
+}
+
+CPyralDriver::WaitEnd CPyralDriver::PollStatus(const std::string &caption,
+    const std::function<bool(uint32_t)> &done, uint32_t &last, SilenceWatch *silence)
+{
+    WaitEnd end = WaitEnd::Cancelled;
     ui::Job job;
     job.caption = caption;
     // The worker reads the status word straight through the link; the bookkeeping of those
@@ -726,9 +733,17 @@ bool CPyralDriver::PollStatus(
         while (!control.Cancelled()) {
             uint8_t bytes[4] = {};
             if (ReadDirect(reg::kStatus, bytes, sizeof bytes)) {
+                if (silence != nullptr)
+                    silence->lastAnswer = std::chrono::steady_clock::now();
                 last = LittleEndian(bytes, 4);
                 if (done(last)) {
-                    finished = true;
+                    end = WaitEnd::Done;
+                    return;
+                }
+            } else if (silence != nullptr) {
+                silence->linkError = LastError(handle_);
+                if (SilentTooLong(*silence)) {
+                    end = WaitEnd::Silent;
                     return;
                 }
             }
@@ -737,7 +752,17 @@ bool CPyralDriver::PollStatus(
     };
     host_.RunJob(job);
     NoteTransfer(terminal::kRegAccessRead, reg::kStatus);
-    return finished;
+    return end;
+}
+
+void CPyralDriver::ReportSilence(uint32_t linkError) const
+{
+    if (sink_ == nullptr)
+        return;
+    sink_->Print(terminal::MSGCLASS_ERROR,
+        "No answer from the camera to the calibration status for "
+            + std::to_string(silenceMs_ / 1000) + " s: " + core::LoadString(10019));
+    sink_->Print(terminal::MSGCLASS_ERROR, core::ErrorText(linkError));
 }
 
 int CPyralDriver::RunOfflineCalibration()
@@ -756,14 +781,26 @@ int CPyralDriver::RunOfflineCalibration()
         AbortCalibration();
         return -2;
     }
-    // Cancel stops the wait only when the camera takes the abort; otherwise it goes on.
+    // Cancel stops the wait only when the camera takes the abort; otherwise it goes on, until
+    // the camera has left the status unanswered for the silence limit.
     uint32_t last = 0;
     const auto ended = [](uint32_t word) {
         return (word & status::kCalibrationFailed) != 0 || (word & status::kCalibrating) == 0;
     };
-    while (!PollStatus("Waiting ...", ended, last)) {
+    SilenceWatch silence {std::chrono::steady_clock::now()};
+    WaitEnd end = WaitEnd::Cancelled;
+    while ((end = PollStatus("Waiting ...", ended, last, &silence)) == WaitEnd::Cancelled) {
         if (AbortCalibration())
             return -1;
+        silence.linkError = LastError(handle_);
+        if (SilentTooLong(silence)) {
+            end = WaitEnd::Silent;
+            break;
+        }
+    }
+    if (end == WaitEnd::Silent) {
+        ReportSilence(silence.linkError);
+        return -3;
     }
     if ((last & status::kCalibrationFailed) != 0)
         return -3;
@@ -778,7 +815,9 @@ bool CPyralDriver::WaitForLutGeneration()
 {
     uint32_t last = 0;
     return PollStatus(
-        "Waiting...", [](uint32_t word) { return (word & status::kLutGenerating) == 0; }, last);
+               "Waiting...", [](uint32_t word) { return (word & status::kLutGenerating) == 0; },
+               last, nullptr)
+        == WaitEnd::Done;
 }
 
 // --- block transfers ------------------------------------------------------------------------

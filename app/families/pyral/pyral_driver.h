@@ -12,6 +12,7 @@
 #include "families/common/family_driver.h"
 #include "families/common/keyword_use.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,6 +95,8 @@ public:
     static constexpr uint32_t kMaxChunk = 61;
     // How often the camera's calibration and table generation are polled.
     static constexpr unsigned kPollMs = 500;
+    // Status reads failing this long in a row end a calibration as failed.
+    static constexpr unsigned kSilenceMs = 30000;
     // A description's sensor width above this is refused as corrupt.
     static constexpr uint64_t kMaxSensorWidth = 1u << 20;
     // Offsets only: one component, 8-bit whole offsets.
@@ -148,8 +151,11 @@ public:
     // has none.
     uint32_t LutLength();
     // Runs the camera's off-line FPN calibration and waits for its end as a job: 0 done,
-    // 2 or 3 done with a warning, -1 cancelled, -2 not started, -3 failed.
+    // 2 or 3 done with a warning, -1 cancelled, -2 not started, -3 failed (also when the
+    // camera fell silent, which the terminal then says with the link's error).
     int RunOfflineCalibration();
+    // Tests watch a silent camera with a shorter limit.
+    void SetSilenceLimit(unsigned milliseconds) { silenceMs_ = milliseconds; }
     // Waits as a job until the camera's table generation ends; false when cancelled.
     bool WaitForLutGeneration();
 
@@ -194,10 +200,21 @@ private:
     uint32_t BlockTransfer(
         uint8_t operation, uint32_t base, uint32_t *entries, size_t count, uint32_t totalBytes);
     void NoteTransfer(uint8_t operation, uint32_t address);
+    enum class WaitEnd { Done, Cancelled, Silent };
+    // When the camera last answered a status read, and the link's error after a failed
+    // exchange since.
+    struct SilenceWatch {
+        std::chrono::steady_clock::time_point lastAnswer;
+        uint32_t linkError = 0;
+    };
+    bool SilentTooLong(const SilenceWatch &silence) const;
     // Polls the status word every kPollMs as a job until `done` says the wait is over
-    // (`last` is the last word read); false when cancelled.
-    bool PollStatus(
-        const std::string &caption, const std::function<bool(uint32_t)> &done, uint32_t &last);
+    // (`last` is the last word read) or it is cancelled; with `silence`, also until the
+    // reads have failed for the silence limit.
+    WaitEnd PollStatus(const std::string &caption, const std::function<bool(uint32_t)> &done,
+        uint32_t &last, SilenceWatch *silence);
+    // Why a silent camera ended the calibration, in the terminal.
+    void ReportSilence(uint32_t linkError) const;
 
     ui::Host &host_;
     ui::PropertySheet &sheet_;
@@ -207,6 +224,7 @@ private:
     std::map<RegisterCode, CodeEntry> byCode_;
     uint32_t offsetAreaEnd_ = 0;
     uint32_t lutAreaEnd_ = 0;
+    unsigned silenceMs_ = kSilenceMs;
 };
 
 } // namespace camvoy::families::pyral

@@ -9,6 +9,7 @@
 #include "camvoy/ui/property_sheet.h"
 #include "camvoy/ui/scripted_host.h"
 #include "controls/value_control.h"
+#include "core/error_display.h"
 #include "core/string_table.h"
 #include "families/ovrina_sx2/auto_calibration_page.h"
 #include "families/ovrina_sx2/coefficient_bases.h"
@@ -19,10 +20,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace camvoy::families::ovrina_sx2 {
@@ -56,6 +60,20 @@ std::string Profile(const std::string &name, const std::map<std::string, std::st
     return path;
 }
 
+// Runs jobs as the scripted host does; `jobReturned` looks at the camera and the pages once
+// a job's work has returned, before the caller goes on.
+class WatchedHost : public ui::ScriptedHost {
+public:
+    std::function<void()> jobReturned;
+    ui::JobOutcome RunJob(const ui::Job &job) override
+    {
+        const ui::JobOutcome outcome = ScriptedHost::RunJob(job);
+        if (jobReturned)
+            jobReturned();
+        return outcome;
+    }
+};
+
 class OvrinaSx2 : public ::testing::Test {
 protected:
     explicit OvrinaSx2(const std::string &profile = "ovrina-sx2")
@@ -87,7 +105,7 @@ protected:
     CValueControl &Value(CFamilyPage &page, int id) const { return *page.ValueControl(id); }
 
     CameraLink link;
-    ui::ScriptedHost host;
+    WatchedHost host;
     ui::PropertySheet sheet {"Camvoy"};
     RecordingSink sink;
     COvrinaSx2Driver driver {host, sheet};
@@ -316,6 +334,16 @@ TEST_P(CalibrationEnds, WithTheResultOfTheStatusWord)
 {
     Open();
     const StatusCase &c = GetParam();
+    std::vector<std::u16string> versions;
+    driver.SetVersionsListener([&](const std::u16string &text) { versions.push_back(text); });
+    Commands sentInJob;
+    int32_t redInJob = -1;
+    size_t versionsInJob = 0;
+    host.jobReturned = [&] {
+        sentInJob = link.camera.Commands();
+        redInJob = Value(*driver.ColorPage(), Color::kRedControl).GetValue();
+        versionsInJob = versions.size();
+    };
     EXPECT_EQ(Run(c.kind), c.result);
     EXPECT_NE(Shown().find(core::LoadString(c.message)), std::string::npos) << Shown();
     const Commands sent = Sent();
@@ -328,6 +356,11 @@ TEST_P(CalibrationEnds, WithTheResultOfTheStatusWord)
     if (whiteBalance) {
         EXPECT_EQ(Value(*driver.ColorPage(), Color::kRedControl).GetValue(), 301);
     }
+    // The whole run, its close included, goes out in the job; the pages change only after it.
+    EXPECT_EQ(sentInJob, sent);
+    EXPECT_EQ(redInJob, 256);
+    EXPECT_EQ(versionsInJob, 0u);
+    EXPECT_EQ(versions.size(), 1u);
     ASSERT_EQ(host.jobs.size(), 1u);
     EXPECT_EQ(host.jobs[0].caption, "Waiting ...");
 }
@@ -384,24 +417,72 @@ TEST_F(OvrinaSx2Calibration, CancelStopsTheRun)
     EXPECT_NE(Shown().find("Cancelled by user"), std::string::npos);
 }
 
+// Status reads that keep failing end the run as failed; the terminal says why, with the
+// link's own error, and nothing more goes to the camera.
 class CalibrationSilent : public OvrinaSx2Calibration {
 protected:
-    CalibrationSilent()
-        : OvrinaSx2Calibration({{"query 4", "query 4 refuse 16"}}, "sx2-silent")
+    explicit CalibrationSilent(
+        const std::map<std::string, std::string> &lines = {{"query 4", "query 4 refuse 16"}},
+        const char *name = "sx2-silent")
+        : OvrinaSx2Calibration(lines, name)
+    {
+    }
+    // The commands the camera received.
+    Commands ExpectEndedBySilence()
+    {
+        EXPECT_NE(Shown().find("Calibration failed"), std::string::npos);
+        const Commands sent = Sent();
+        EXPECT_EQ(Count(sent, "!=8"), 0u) << "the camera is not waited for again";
+        EXPECT_EQ(Count(sent, "!=3"), 0u);
+        const uint32_t linkError = driver.LastError(link.handle);
+        EXPECT_NE(linkError, 0u);
+        EXPECT_EQ(sink.lines.size(), 2u);
+        if (sink.lines.size() >= 2) {
+            EXPECT_EQ(sink.lines[0].first, terminal::MSGCLASS_ERROR);
+            EXPECT_NE(sink.lines[0].second.find("No answer"), std::string::npos);
+            EXPECT_EQ(sink.lines[1].first, terminal::MSGCLASS_ERROR);
+            EXPECT_EQ(sink.lines[1].second, core::ErrorText(linkError));
+        }
+        return sent;
+    }
+};
+
+TEST_F(CalibrationSilent, StatusReadsAnsweredWithAnErrorEndTheRun)
+{
+    Open();
+    EXPECT_EQ(Run(CalibrationKind::WhiteBalance), kCalibrationFailed);
+    const Commands sent = ExpectEndedBySilence();
+    EXPECT_GE(Count(sent, "!=4"), 5u) << "reads go on until the silence lasted long enough";
+}
+
+// The camera starts a calibration that would take a minute, answers the first status reads,
+// then answers nothing at all.
+class CalibrationFallsSilent : public CalibrationSilent {
+protected:
+    CalibrationFallsSilent()
+        : CalibrationSilent({{"calibration ", "calibration 60000 2048"}}, "sx2-falls-silent")
     {
     }
 };
 
-TEST_F(CalibrationSilent, ACameraThatStopsAnsweringEndsTheRun)
+TEST_F(CalibrationFallsSilent, ACameraThatStopsAnsweringEndsTheRun)
 {
     Open();
+    driver.SetCommandTimeout(100);
+    std::thread silencer([this] {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (
+            Count(link.camera.Commands(), "!=4") < 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        link.camera.InjectFault(camsim::Fault::Silence().Times(0));
+    });
     EXPECT_EQ(Run(CalibrationKind::WhiteBalance), kCalibrationFailed);
-    EXPECT_NE(Shown().find("Calibration failed"), std::string::npos);
-    const Commands sent = Sent();
-    EXPECT_GE(Count(sent, "!=4"), 5u) << "reads go on until the silence lasted long enough";
-    ASSERT_FALSE(sink.lines.empty());
-    EXPECT_EQ(sink.lines.back().first, terminal::MSGCLASS_ERROR);
-    EXPECT_NE(sink.lines.back().second.find("No answer"), std::string::npos);
+    silencer.join();
+    const Commands sent = ExpectEndedBySilence();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "!=7");
+    EXPECT_GE(Count(sent, "!=4"), 3u) << "answered reads, then unanswered ones";
+    link.camera.ClearFaults();
 }
 
 // --- coefficient transfers -----------------------------------------------------------------

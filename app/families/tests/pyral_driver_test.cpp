@@ -7,6 +7,7 @@
 #include "camvoy/ui/property_sheet.h"
 #include "camvoy/ui/scripted_host.h"
 #include "controls/value_control.h"
+#include "core/error_display.h"
 #include "core/string_table.h"
 #include "families/common/manual_calibration_page.h"
 #include "families/pyral/pyral_driver.h"
@@ -18,10 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace camvoy::families::pyral {
@@ -47,6 +52,18 @@ struct TempFolder {
     {
         std::ofstream(path / name, std::ios::binary) << text;
         return (path / name).string();
+    }
+};
+
+// Runs jobs as the scripted host does, calling `jobStarting` first.
+class HookedHost : public ui::ScriptedHost {
+public:
+    std::function<void()> jobStarting;
+    ui::JobOutcome RunJob(const ui::Job &job) override
+    {
+        if (jobStarting)
+            jobStarting();
+        return ScriptedHost::RunJob(job);
     }
 };
 
@@ -111,7 +128,7 @@ public:
     }
 
     camsim::SimulatedCamera camera;
-    ui::ScriptedHost host;
+    HookedHost host;
     ui::PropertySheet sheet {""};
     terminal::CTerminalDialog terminal {
         host, (fs::temp_directory_path() / "pyral-history.log").string()};
@@ -466,6 +483,51 @@ TEST(PyralDriver, CancelledCalibrationIsAborted)
     bench.host.cancelJobAfterReports = 1;
     EXPECT_EQ(bench.driver.RunOfflineCalibration(), -1);
     EXPECT_EQ(bench.Lines(), (std::vector<std::string> {"w 0200 0"}));
+}
+
+// The camera takes the start of its calibration, then answers nothing: the wait ends as failed
+// once the status has gone unanswered for the limit, whether the operator waits or presses
+// Cancel (which the camera does not take either), and the terminal says why.
+TEST(PyralDriver, SilentCameraEndsTheCalibrationWait)
+{
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel in every wait" : "waiting");
+        TempFolder folder;
+        PyralBench bench(folder.Write("silent.camsim", CalibrationProfile("0800 0800 0000")));
+        ASSERT_EQ(bench.openResult, 0u);
+        bench.driver.SetSilenceLimit(300);
+        if (cancel)
+            bench.host.cancelJobAfterReports = 1;
+        bool silenced = false;
+        bench.host.jobStarting = [&] {
+            if (!silenced)
+                bench.camera.InjectFault(camsim::Fault::Silence().Times(0));
+            silenced = true;
+        };
+        // Should the wait not end by itself, the camera comes back after a while and ends it.
+        std::atomic<bool> ended {false};
+        std::thread revive([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+            while (!ended && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            bench.camera.ClearFaults();
+        });
+        CPyralCalibrationPage &page = *bench.driver.OfflineCalibrationPage();
+        page.UserClicked(CPyralCalibrationPage::kStartButton);
+        ended = true;
+        revive.join();
+        EXPECT_NE(page.Text(CPyralCalibrationPage::kResultText).find(core::LoadString(10019)),
+            std::string::npos)
+            << page.Text(CPyralCalibrationPage::kResultText);
+        const uint32_t linkError = bench.driver.LastError(bench.driver.ProtocolHandle());
+        EXPECT_NE(linkError, 0u);
+        const auto &log = bench.terminal.Console().Log();
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2].messageClass, terminal::MSGCLASS_ERROR);
+        EXPECT_NE(log[log.size() - 2].text.find("No answer"), std::string::npos);
+        EXPECT_EQ(log.back().messageClass, terminal::MSGCLASS_ERROR);
+        EXPECT_EQ(log.back().text, core::ErrorText(linkError));
+    }
 }
 
 TEST(PyralDriver, SensorWidthEntrySetsTheCalibrationGeometry)

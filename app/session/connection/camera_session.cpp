@@ -134,9 +134,13 @@ uint32_t CameraSession::CreateDriver(const families::FamilyRow *row, const Probe
         return result;
     }
     driver_ = std::move(driver);
-    // The camera's version words change with each calibration it runs (its "!=8").
+    // The camera's version words change with each calibration it runs (its "!=8"); the
+    // driver hands over what it read, so the page changes without asking the camera again.
     if (auto *sx2 = dynamic_cast<families::ovrina_sx2::COvrinaSx2Driver *>(driver_.get()))
-        sx2->SetVersionsListener([this](const std::u16string &) { FillInformationPage(); });
+        sx2->SetVersionsListener([this](const std::u16string &versions) {
+            information_.versions = support::Utf16ToUtf8(versions).value_or("");
+            view_.ShowCameraInformation(&information_);
+        });
     kind_ = row->kind;
     descriptionPath_ = descriptionPath;
     return 0;
@@ -232,7 +236,7 @@ void CameraSession::FillInformationPage()
         view_.ShowCameraInformation(nullptr);
         return;
     }
-    CameraInformation information;
+    CameraInformation &information = information_;
     information.identity = DriverText(&families::CFamilyDriver::GetIdentity, *driver_);
     information.userIdentification = DriverText(&families::CFamilyDriver::GetInfo1, *driver_);
     information.versions = DriverText(&families::CFamilyDriver::GetVersions, *driver_);

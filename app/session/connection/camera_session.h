@@ -99,6 +99,8 @@ private:
     core::ProtocolKind kind_ = core::ProtocolKind::None;
     std::string descriptionPath_;
     IdentificationText identification_ {};
+    // What the information page shows while connected.
+    CameraInformation information_;
     uint32_t lastCode_ = 0;
     // The last probe run, kept until its thread has ended (see ProbeRun).
     std::unique_ptr<ProbeRun> probeRun_;

@@ -50,10 +50,14 @@ TEST(OvrinaSx2Session, VersionsAfterACalibrationReachTheInformationPage)
     ASSERT_NE(driver, nullptr);
     EXPECT_EQ(view.sheet.PageCount(), 7);
     const int shown = view.shows;
+    camera.ClearCommands();
     ASSERT_TRUE(driver->SendText("!=8", false));
     EXPECT_EQ(view.shows, shown + 1);
     ASSERT_TRUE(view.information);
     EXPECT_FALSE(view.information->versions.empty());
+    EXPECT_FALSE(view.information->identity.empty());
+    EXPECT_EQ(camera.Commands(), (std::vector<std::string> {"!=8", "!=8"}))
+        << "the page shows the words the driver read, without asking the camera again";
 }
 
 } // namespace
