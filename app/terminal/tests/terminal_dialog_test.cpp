@@ -522,6 +522,26 @@ TEST_F(TerminalDialogTest, ToolbarCommandsAndTheHistoryPane)
     dialog->OnCommand(termcmd::kClearEditBox);
     EXPECT_TRUE(dialog->Console().Log().empty());
     EXPECT_EQ(dialog->Console().Text(), ">>");
+
+    // Clearing the history empties the pane and, at the end, the history file; closing asks
+    // the window to close.
+    struct View : TerminalWindowView {
+        int historyChanges = 0, closes = 0;
+        void HistoryChanged() override { ++historyChanges; }
+        void CompletionChanged() override { }
+        void PanesChanged() override { }
+        void CloseWindow() override { ++closes; }
+        void FocusConsole() override { }
+    } view;
+    dialog->SetView(&view);
+    dialog->OnCommand(termcmd::kClearHistory);
+    EXPECT_TRUE(History().empty());
+    EXPECT_EQ(view.historyChanges, 1);
+    dialog->OnCommand(termcmd::kClose);
+    EXPECT_EQ(view.closes, 1);
+    dialog->SetView(nullptr);
+    dialog.reset();
+    EXPECT_EQ(ReadFile(folder / "History.log"), "");
 }
 
 } // namespace
