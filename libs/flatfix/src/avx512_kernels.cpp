@@ -222,6 +222,54 @@ FLATFIX_AVX512 bool SweepNarrowPairAvx512(const uint32_t *darkSums, const uint32
     return limited || tailLimited;
 }
 
+FLATFIX_AVX512 bool GainsOverResponsesAvx512(uint8_t *responses, uint64_t count,
+    const uint32_t *gains, const uint16_t *tables, const uint16_t *bins, unsigned binCount,
+    uint32_t clampedBelow)
+{
+    __m512i low[8], high[8], binOf[8];
+    for (unsigned w = 0; w < binCount; ++w) {
+        low[w] = _mm512_loadu_si512(tables + 64 * w);
+        high[w] = _mm512_loadu_si512(tables + 64 * w + 32);
+        binOf[w] = _mm512_set1_epi16(static_cast<short>(bins[w]));
+    }
+    const __m512i unity = _mm512_set1_epi16(static_cast<short>(gains[0]));
+    const __m512i clampLimit = _mm512_set1_epi16(static_cast<short>(clampedBelow));
+    const __m512i zero = _mm512_setzero_si512();
+    auto *words = reinterpret_cast<Word16 *>(responses);
+    __mmask32 clamped = 0;
+    bool scalarClamped = false;
+    uint64_t i = 0;
+    for (; count - i >= 32; i += 32) {
+        const __m512i r = _mm512_loadu_si512(words + i);
+        const __m512i bin = _mm512_srli_epi16(r, 6);
+        const __mmask32 some = _mm512_cmpneq_epi16_mask(r, zero);
+        clamped |= _mm512_mask_cmplt_epu16_mask(some, r, clampLimit);
+        // Each bin's lanes from its pair of table registers (the permute reads the low six
+        // bits of the response); lanes of response 0 keep the gain of 0.
+        __m512i result = unity;
+        __mmask32 covered = static_cast<__mmask32>(~some);
+        for (unsigned w = 0; w < binCount; ++w) {
+            const __mmask32 lanes = _mm512_mask_cmpeq_epi16_mask(some, bin, binOf[w]);
+            result = _mm512_mask_mov_epi16(
+                result, lanes, _mm512_permutex2var_epi16(low[w], r, high[w]));
+            covered |= lanes;
+        }
+        if (covered == 0xFFFFFFFFu) {
+            _mm512_storeu_si512(words + i, result);
+            continue;
+        }
+        // A response in no bin (a weak or hot pixel): this group from the table.
+        for (uint64_t j = i; j < i + 32; ++j)
+            words[j] = static_cast<uint16_t>(gains[words[j]]);
+    }
+    for (; i < count; ++i) {
+        const uint16_t r = words[i];
+        scalarClamped |= r != 0 && r < clampedBelow;
+        words[i] = static_cast<uint16_t>(gains[r]);
+    }
+    return clamped != 0 || scalarClamped;
+}
+
 } // namespace flatfix::kernels
 
 #endif

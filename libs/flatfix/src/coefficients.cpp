@@ -179,8 +179,10 @@ bool CoefficientBuilder::WriteGains(uint32_t responseMax) const
     if (first <= responseMax)
         kernels::GainTable(target, first, responseMax, gainMax, kClampedMark, gains);
     // Both gain widths store in 2 bytes.
-    const uint32_t marks = kernels::GainsInPlace(request_.gainOut, request_.count, gains);
-    return (marks & kClampedMark) != 0;
+    if (first > responseMax) // every response is 0
+        return (kernels::GainsInPlace(request_.gainOut, request_.count, gains) & kClampedMark) != 0;
+    return kernels::GainsOverResponses(
+        request_.gainOut, request_.count, gains, first, responseMax, kClampedMark);
 }
 
 int32_t CoefficientBuilder::Finish(tFFCOut &out)

@@ -388,4 +388,67 @@ FLATFIX_CLONES uint32_t GainsInPlace(
     return marks;
 }
 
+// Flat-field responses crowd in a few narrow groups (the target is uniform; a colour
+// camera's components make one group each, shading and sensitivity spread them by some per
+// cent), so most fall in a few bins of 64 values. A sample of the responses picks the
+// fullest bins; their components are looked up with word permutes, 32 at a time, instead of
+// one table load each. When the sample finds the responses too spread for eight bins, the
+// plain look-up serves.
+bool GainsOverResponses(uint8_t *responses, uint64_t count, const uint32_t *gains, uint32_t first,
+    uint32_t last, uint32_t mark)
+{
+#ifdef FLATFIX_HAVE_AVX512
+    static const bool avx512 = HasAvx512();
+    if (avx512) {
+        constexpr unsigned kBins = 64, kMostBins = 8, kSamples = 512;
+        const auto *words = reinterpret_cast<const Word16 *>(responses);
+        // A stride prime to 2 and 3 visits every component of a colour pixel alike.
+        uint64_t stride = std::max<uint64_t>(1, count / kSamples);
+        while (stride % 2 == 0 || stride % 3 == 0)
+            ++stride;
+        uint32_t histogram[kBins] = {};
+        uint32_t sampled = 0;
+        for (uint64_t i = 0; i < count; i += stride) {
+            const uint32_t r = words[i];
+            if (r != 0) {
+                ++histogram[r >> 6];
+                ++sampled;
+            }
+        }
+        uint16_t bins[kMostBins];
+        unsigned binCount = 0;
+        uint32_t covered = 0;
+        while (binCount < kMostBins) {
+            const auto fullest
+                = static_cast<uint16_t>(std::max_element(histogram, histogram + kBins) - histogram);
+            if (histogram[fullest] == 0)
+                break;
+            covered += histogram[fullest];
+            histogram[fullest] = 0;
+            bins[binCount++] = fullest;
+        }
+        // Worth it when nearly every group of 32 stays in the bins.
+        if (uint64_t {covered} * 1000 >= uint64_t {sampled} * 998) {
+            uint16_t tables[kMostBins * 64];
+            for (unsigned w = 0; w < binCount; ++w)
+                for (uint32_t j = 0; j < 64; ++j) {
+                    const uint32_t r = bins[w] * 64u + j;
+                    tables[w * 64 + j]
+                        = static_cast<uint16_t>(r >= first && r <= last ? gains[r] : 0);
+                }
+            // Gains fall as responses rise: the marked ones are those below the first
+            // unmarked.
+            uint32_t clampedBelow = first;
+            while (clampedBelow <= last && (gains[clampedBelow] & mark) != 0)
+                ++clampedBelow;
+            return GainsOverResponsesAvx512(
+                responses, count, gains, tables, bins, binCount, clampedBelow);
+        }
+    }
+#endif
+    (void)first;
+    (void)last;
+    return (GainsInPlace(responses, count, gains) & mark) != 0;
+}
+
 } // namespace flatfix::kernels

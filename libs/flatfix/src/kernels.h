@@ -90,4 +90,9 @@ void GainTable(uint32_t target, uint32_t first, uint32_t last, uint32_t maximum,
 // entries used (marks above bit 15 survive).
 uint32_t GainsInPlace(uint8_t *responses, uint64_t count, const uint32_t *gains);
 
+// GainsInPlace for responses of 0 or from `first` to `last` (1 <= first <= last < 4096),
+// whose table entries are set. Returns whether any entry used carries `mark`.
+bool GainsOverResponses(uint8_t *responses, uint64_t count, const uint32_t *gains, uint32_t first,
+    uint32_t last, uint32_t mark);
+
 } // namespace flatfix::kernels

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <random>
 #include <string>
@@ -177,6 +179,60 @@ TEST(Kernels, GainTableDividesExactlyOverTheWholeRange)
         for (uint32_t r = 1; r < 4096; ++r) {
             const uint32_t exact = target / r;
             ASSERT_EQ(gains[r], exact > 0xFFFF ? 0xFFFF | 1u << 16 : exact) << target << " / " << r;
+        }
+    }
+}
+
+TEST(Kernels, GainsOverResponsesMatchOneLookUpEach)
+{
+    // Responses in one band, in three (a colour camera's components), with rare and with
+    // frequent weak pixels, dead ones (0) and a wide spread, some gains clamped, at counts
+    // with and without a partial last group.
+    struct Spread {
+        uint32_t first, last;
+        uint32_t centres[3]; // of the components in turn
+        uint32_t outliers; // one in this many components lies anywhere in first .. last
+        uint32_t clampedBelow; // and any whose gain exceeds 16 bits
+    };
+    for (const Spread spread : {Spread {2300, 2420, {2360, 2360, 2360}, 0, 0},
+             Spread {1400, 3200, {1500, 2360, 3100}, 0, 0},
+             Spread {100, 2450, {2360, 2360, 2360}, 1500, 0},
+             Spread {100, 2450, {2360, 2360, 2360}, 50, 0},
+             Spread {1, 4095, {2000, 2000, 2000}, 3, 300}, Spread {1, 40, {20, 20, 20}, 0, 25},
+             Spread {3000, 3000, {3000, 3000, 3000}, 0, 3001}}) {
+        std::vector<uint32_t> gains(4096, 0xDEAD); // only 0 and first .. last are used
+        gains[0] = 4096;
+        for (uint32_t r = spread.first; r <= spread.last; ++r) {
+            const uint32_t gain = 4096u * 4095 / r;
+            gains[r] = r < spread.clampedBelow || gain > 0xFFFF ? 0xFFFF | 1u << 16 : gain;
+        }
+        std::mt19937 random(spread.first + spread.outliers);
+        for (const uint64_t count : {3000ull, 1024ull, 31ull}) {
+            std::vector<uint8_t> responses(count * 2);
+            bool anyClamped = false;
+            for (uint64_t i = 0; i < count; ++i) {
+                const uint32_t pick = static_cast<uint32_t>(random());
+                const uint32_t centre = spread.centres[i % 3];
+                uint32_t r
+                    = std::clamp<uint32_t>(centre - 40 + pick % 80, spread.first, spread.last);
+                if (spread.outliers != 0 && pick % spread.outliers == 0)
+                    r = pick % 7 == 0
+                        ? 0
+                        : spread.first + (pick >> 8) % (spread.last - spread.first + 1);
+                anyClamped |= (gains[r] & 1u << 16) != 0;
+                responses[2 * i] = static_cast<uint8_t>(r);
+                responses[2 * i + 1] = static_cast<uint8_t>(r >> 8);
+            }
+            std::vector<uint8_t> expected = responses;
+            const uint32_t marks = kernels::GainsInPlace(expected.data(), count, gains.data());
+            const bool clamped = kernels::GainsOverResponses(
+                responses.data(), count, gains.data(), spread.first, spread.last, 1u << 16);
+            const std::string where = std::to_string(spread.first) + ".."
+                + std::to_string(spread.last) + " by " + std::to_string(spread.outliers) + ", "
+                + std::to_string(count);
+            EXPECT_EQ(responses, expected) << where;
+            EXPECT_EQ(clamped, (marks & 1u << 16) != 0) << where;
+            EXPECT_EQ(clamped, anyClamped) << where;
         }
     }
 }
