@@ -127,6 +127,23 @@ TEST_F(PyralSession, FindsTheCameraAt9600AndMovesItToTheConfiguredRate)
     EXPECT_EQ(terminal.dialog.RegisterMap(), nullptr);
 }
 
+TEST_F(PyralSession, WithItsDetectFlagClearedTheBinaryProbeSendsNothing)
+{
+    settings.detectAscii = false;
+    settings.detectDorvik = false;
+    settings.detectPyral = false;
+    Start("pyral");
+    session->Connect();
+    EXPECT_FALSE(session->IsConnected());
+    EXPECT_TRUE(camera->Commands().empty()) << "not even the rate write to register 1";
+    EXPECT_TRUE(terminal.kinds.empty());
+
+    // The same camera is found once the flag is set again.
+    settings.detectPyral = true;
+    session->Connect();
+    EXPECT_TRUE(session->IsConnected()) << host.LastMessage();
+}
+
 TEST_F(PyralSession, TerminalWriteToTheOffsetsAsksBeforeDisconnecting)
 {
     Start("pyral");
