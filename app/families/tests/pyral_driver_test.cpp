@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -328,9 +330,16 @@ TEST(PyralDriver, LookUpTablePageGeneratesLoadsAndSends)
     page.TypeGamma("99");
     EXPECT_EQ(page.GammaIndex(), 32);
 
-    // Generate: the index goes out, the page waits for the camera, then reads the table.
+    // Generate: the index goes out, the page waits for the camera (its status word keeps
+    // 0x1000 set for one read), then reads the table.
+    bench.camera.ClearCommands();
     page.UserClicked(CPyralLutPage::kGenerate);
     EXPECT_EQ(bench.Lines(), (std::vector<std::string> {"w 0300 32"}));
+    const auto commands = bench.camera.Commands();
+    const auto statusReads = std::count_if(commands.begin(), commands.end(), [](const auto &c) {
+        return c.size() > 7 && c.compare(3, 5, std::string("\x02\x00\x01\x00\x00", 5)) == 0;
+    });
+    EXPECT_EQ(statusReads, 2) << "read while busy, then clear";
     EXPECT_TRUE(page.TableReady());
     EXPECT_TRUE(page.IsEnabled(CPyralLutPage::kSendButton));
 
