@@ -47,7 +47,7 @@ void COvrinaX4Driver::CreatePages()
 
 namespace {
 
-// The description table: the pages take ranges with their conversion formulas.
+// The description table: the pages that read each keyword.
 constexpr KeywordSlot kKeywords[] = {
     {DescId::SYNOPTIC, COvrinaX4Driver::kSynopticSlot},
     {DescId::PATTERN, COvrinaX4Driver::kSetupSlot},
@@ -84,9 +84,13 @@ void COvrinaX4Driver::FillDescriptionTable()
         AddDescription(row.id, Pages()[row.slot].get());
 }
 
+// Gains and the exposure times may be shown in physical units; the offsets, the Contrast
+// Exp. page and the factory settings take the camera's numbers as they are.
 KeywordUse COvrinaX4Driver::UseOf(DescId id)
 {
-    return UseIn(kKeywords, id, KeywordUse::Formula);
+    const bool formulas
+        = id == DescId::GAIN || id == DescId::INTEG_TIME || id == DescId::LINE_PERIOD;
+    return UseIn(kKeywords, id, formulas ? KeywordUse::Formula : KeywordUse::PlainRange);
 }
 
 void COvrinaX4Driver::FillCommandTables()
