@@ -175,12 +175,11 @@ bool CoefficientBuilder::WriteGains(uint32_t responseMax) const
     // once per component; the mark above the gain's 16 bits records clamping.
     uint32_t gains[kResponses];
     gains[0] = unity;
-    const uint32_t first = std::max(responseRange_.min, 1u);
-    if (first <= responseMax)
-        kernels::GainTable(target, first, responseMax, gainMax, kClampedMark, gains);
     // Both gain widths store in 2 bytes.
-    if (first > responseMax) // every response is 0
+    const uint32_t first = std::max(responseRange_.min, 1u);
+    if (first > responseMax) // every response is 0: unity throughout
         return (kernels::GainsInPlace(request_.gainOut, request_.count, gains) & kClampedMark) != 0;
+    kernels::GainTable(target, first, responseMax, gainMax, kClampedMark, gains);
     return kernels::GainsOverResponses(
         request_.gainOut, request_.count, gains, first, responseMax, kClampedMark);
 }
