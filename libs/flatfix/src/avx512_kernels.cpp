@@ -12,6 +12,9 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
 
+#define FLATFIX_AVX512 __attribute__((target("avx512f,avx512bw")))
+#define FLATFIX_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
 namespace flatfix::kernels {
 namespace {
 
@@ -48,8 +51,7 @@ constexpr std::array<LanePlan, 3> kPlans {Plan(0), Plan(1), Plan(2)};
 // The low two bytes of every 32-bit lane.
 constexpr __mmask64 kLowHalves = 0x3333333333333333ull;
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) inline void AddVector(
-    const uint8_t *chunk, uint32_t *sums, int vector, __m512i mask12)
+FLATFIX_VBMI inline void AddVector(const uint8_t *chunk, uint32_t *sums, int vector, __m512i mask12)
 {
     const LanePlan &plan = kPlans[static_cast<size_t>(vector)];
     const __m512i bytes = _mm512_loadu_si512(chunk + kLoadOffset[static_cast<size_t>(vector)]);
@@ -74,8 +76,7 @@ bool HasVbmi()
     return HasAvx512() && __builtin_cpu_supports("avx512vbmi");
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) void AddRgb12Vbmi(
-    const uint8_t *p, uint32_t width, uint32_t *sums)
+FLATFIX_VBMI void AddRgb12Vbmi(const uint8_t *p, uint32_t width, uint32_t *sums)
 {
     const __m512i mask12 = _mm512_set1_epi32(0xFFF);
     uint32_t x = 0;
@@ -95,8 +96,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void AddRgb12Vbmi(
 }
 
 namespace {
-
-#define FLATFIX_AVX512 __attribute__((target("avx512f,avx512bw")))
 
 // Sixteen 32-bit averages of 32-bit sums: the two halves of each 64-bit lane multiplied
 // apart (32 x 32 -> 64 bits). The numerators are doubled and the shifts lengthened by one,
