@@ -119,8 +119,7 @@ RawImageStream::~RawImageStream()
 
 // Batch b (from 0) goes to slot b % 2, which is refilled once the caller has moved past
 // every image it held. Batches start at one image and double up to the full size, so the
-// caller starts at once and the reader, touching each fresh buffer page for the first
-// time, stays ahead of it.
+// caller's first image is there at once.
 void RawImageStream::ReadBatches()
 {
     uint64_t size = 1;

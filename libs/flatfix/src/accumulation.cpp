@@ -3,22 +3,12 @@
 #include "coefficients.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace flatfix {
 namespace {
 
 // Pixels per run: the run's sums (up to 2 x 3 x 8 bytes a pixel) stay in the first-level cache.
 constexpr uint32_t kRunPixels = 256;
-
-// Zero-filled array of `count` elements, or null when it cannot be had (including a byte
-// count that does not fit size_t).
-template<typename T> T *ZeroedArray(uint64_t count)
-{
-    if (count > SIZE_MAX / sizeof(T))
-        return nullptr;
-    return static_cast<T *>(std::calloc(static_cast<size_t>(count), sizeof(T)));
-}
 
 // Asks for the caller's next run of pixels while this run's sums are averaged: the images
 // usually come straight from another thread or from the page cache, not from this

@@ -2,6 +2,7 @@
 // light images fed since the last reset, and the parameters those images came with.
 #pragma once
 
+#include "buffer.h"
 #include "flatfix.h"
 #include "request.h"
 #include "sums.h"
@@ -24,11 +25,6 @@ public:
     int32_t Add(const Request &request, tFFCOut &out);
 
 private:
-    struct Free {
-        void operator()(void *p) const { std::free(p); }
-    };
-    template<typename T> using Buffer = std::unique_ptr<T[], Free>;
-
     bool StartOver(const Request &request);
 
     bool active_ = false;

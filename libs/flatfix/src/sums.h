@@ -4,9 +4,9 @@
 // widened to 64 bits once the next images could.
 #pragma once
 
+#include "buffer.h"
+
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 
 namespace flatfix {
 
@@ -28,7 +28,6 @@ class SumArray {
 public:
     // `count` zeroed narrow sums; false (and nothing held) when the memory cannot be had.
     bool Allocate(uint64_t count);
-    void Release();
     // Zeroes the sums in place; wide sums go back to narrow ones when those can be had.
     void Zero();
     // Makes sure `summed` images plus `more` images of samples up to `largest` fit,
@@ -41,11 +40,8 @@ public:
     Sums View() const { return {narrow_.get(), wide_.get()}; }
 
 private:
-    struct Free {
-        void operator()(void *p) const { std::free(p); }
-    };
-    std::unique_ptr<uint32_t[], Free> narrow_;
-    std::unique_ptr<uint64_t[], Free> wide_;
+    Buffer<uint32_t> narrow_;
+    Buffer<uint64_t> wide_;
     uint64_t count_ = 0;
 };
 
