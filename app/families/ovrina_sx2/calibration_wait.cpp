@@ -2,8 +2,8 @@
 
 #include "camvoy/ui/host.h"
 #include "camvoy/ui/job.h"
-#include "core/error_display.h"
 #include "core/string_table.h"
+#include "families/common/calibration_silence.h"
 #include "families/ovrina_sx2/ovrina_sx2_driver.h"
 #include "terminal/terminal_sink.h"
 
@@ -201,14 +201,7 @@ void CCalibrationWait::Finish()
 
 void CCalibrationWait::ReportSilence() const
 {
-    terminal::CTerminalSink *sink = driver_.Sink();
-    if (sink == nullptr)
-        return;
-    sink->Print(terminal::MSGCLASS_ERROR,
-        "No answer from the camera to the calibration status for "
-            + std::to_string(timing_.silence.count() / 1000) + " s: " + core::LoadString(10019)
-            + " (\"!=8\" not sent)");
-    sink->Print(terminal::MSGCLASS_ERROR, core::ErrorText(linkError_));
+    ReportCalibrationSilence(driver_.Sink(), timing_.silence, linkError_, "(\"!=8\" not sent)");
 }
 
 } // namespace camvoy::families::ovrina_sx2

@@ -10,8 +10,8 @@
 #include "camvoy/ui/property_sheet.h"
 #include "core/error_display.h"
 #include "core/error_numbers.h"
-#include "core/string_table.h"
 #include "description/camera_description.h"
+#include "families/common/calibration_silence.h"
 #include "terminal/terminal_request.h"
 #include "terminal/terminal_sink.h"
 
@@ -757,12 +757,7 @@ CPyralDriver::WaitEnd CPyralDriver::PollStatus(const std::string &caption,
 
 void CPyralDriver::ReportSilence(uint32_t linkError) const
 {
-    if (sink_ == nullptr)
-        return;
-    sink_->Print(terminal::MSGCLASS_ERROR,
-        "No answer from the camera to the calibration status for "
-            + std::to_string(silenceMs_ / 1000) + " s: " + core::LoadString(10019));
-    sink_->Print(terminal::MSGCLASS_ERROR, core::ErrorText(linkError));
+    ReportCalibrationSilence(sink_, std::chrono::milliseconds(silenceMs_), linkError);
 }
 
 int CPyralDriver::RunOfflineCalibration()
